@@ -25,6 +25,8 @@ need_test_tools() {
     need /usr/include/gtest/gtest.h libgtest-dev
     need /usr/include/gmock/gmock.h libgmock-dev
     need /usr/include/X11/Xlib.h libx11-dev
+    need /usr/include/X11/extensions/XTest.h libxtst-dev
+    need /usr/include/png.h libpng-dev
     need '/usr/lib/*/dri/swrast_dri.so' libgl1-mesa-dri
     need Xvfb xvfb
     need xvfb-run xvfb
