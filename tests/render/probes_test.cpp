@@ -153,8 +153,13 @@ TEST_F(Probes, ResetShowsOneWhiteFrameByDay) {
 }
 
 TEST_F(Probes, OddViewsDrawWithoutError) {
-    scene.cameraDistance = 0.0f;  // the eye on its target
-    frame();
+    scene.cameraDistance = 0.0f;  // the eye on its target: every vertex collapses onto it
+    const Image& degenerate = frame();
+    for (int y = 0; y < degenerate.height; y += 10) {
+        for (int x = 0; x < degenerate.width; x += 10) {
+            ASSERT_TRUE(near(degenerate.at(x, y), white, 0)) << "something drawn at (" << x << ", " << y << ")";
+        }
+    }
 
     scene.cameraDistance = -200.0f;  // eye (-200, -200, 0), looking up at the ground's underside
     expectProbes(frame(), {{"ground from below", 100, -2, 50, flat(0.0, 0.1, 0.1)}});

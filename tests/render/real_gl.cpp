@@ -127,12 +127,3 @@ void RealGl::pumpEvents() {
         glutMainLoopEvent();
     }
 }
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    // Listing the tests, as the build does to register them, needs no display.
-    if (!GTEST_FLAG_GET(list_tests)) {
-        glutInit(&argc, argv);
-    }
-    return RUN_ALL_TESTS();
-}

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Renders the README's pictures into docs/: toytown.png (by day) and toytown.gif (the orbit and the
+# first sunrise from the start), with the program's own scene code on a private Xvfb display.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+
+need_build_tools
+need_test_tools
+install_missing
+build pictures -DBUILD_TESTING=ON
+
+frames=$(mktemp -d)
+trap 'rm -rf "$frames"' EXIT
+LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/pictures "$frames"
+mkdir -p docs
+cp "$frames/toytown.png" docs/toytown.png
+# Sixteen flat colours, undithered, keep the animation to a few hundred KiB.
+convert -delay 8 -loop 0 "$frames"/frame-*.png -resize 320x240 +dither -colors 16 -layers Optimize docs/toytown.gif
+ls -l docs/toytown.png docs/toytown.gif
