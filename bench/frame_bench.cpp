@@ -11,7 +11,7 @@ namespace {
 void drawFrames(benchmark::State& state, float distance, float sunAngle) {
     scene.cameraDistance = distance;
     scene.sunAngle = sunAngle;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         display();
         glFinish();
     }
@@ -19,15 +19,20 @@ void drawFrames(benchmark::State& state, float distance, float sunAngle) {
 }
 
 // The default view by day: the whole town, lit.
-void litTown(benchmark::State& state) { drawFrames(state, 200.0f, 1.5f); }
+void litTown(benchmark::State& state) {
+    drawFrames(state, 200.0f, 1.5f);
+}
 
 // Zoomed far out: the same calls over fewer pixels, to tell geometry from fill.
-void litTownFarAway(benchmark::State& state) { drawFrames(state, 2000.0f, 1.5f); }
+void litTownFarAway(benchmark::State& state) {
+    drawFrames(state, 2000.0f, 1.5f);
+}
 
 // One animation step, with no drawing.
+// cppcheck-suppress constParameterCallback ; the loop over state advances it
 void animationStep(benchmark::State& state) {
     scene.vehicleSpeed = 1.0f;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         idle();
     }
 }

@@ -35,6 +35,9 @@ need_test_tools() {
     need xwininfo x11-utils
     need import imagemagick
     need compare imagemagick
+    need clang-format clang-format
+    need clang-tidy clang-tidy
+    need cppcheck cppcheck
 }
 
 install_missing() {

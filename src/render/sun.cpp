@@ -18,19 +18,21 @@ void drawSun() {
                                 static_cast<float>(300.0 * std::sin(angle)), 0.0f, 0.0f};
 
     glPushMatrix();
-    glRotatef(scene.sunAngle, 0.0f, 0.0f, 1.0f);
-    glTranslatef(static_cast<float>(500.0 * std::cos(angle)), static_cast<float>(500.0 * std::sin(angle)),
-                 static_cast<float>(500.0 * std::cos(angle)));
-    glColor3f(0.8f, 0.8f, 0.4f);
-    // Drawn before its own light moves, so the sphere is lit from the previous frame's direction.
-    glutSolidSphere(20.0, 20, 20);
-    glClearColor(0.2f, 0.2f, 0.7f, 1.0f);  // the sky, from the next frame's clear on
-    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
-    glLightfv(GL_LIGHT0, GL_POSITION, position);  // carried through the camera and the rotation above
-    glEnable(GL_LIGHT0);
-    glEnable(GL_COLOR_MATERIAL);
-    glEnable(GL_LIGHTING);
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 1.0f);
+    {
+        glRotatef(scene.sunAngle, 0.0f, 0.0f, 1.0f);
+        glTranslatef(static_cast<float>(500.0 * std::cos(angle)), static_cast<float>(500.0 * std::sin(angle)),
+                     static_cast<float>(500.0 * std::cos(angle)));
+        glColor3f(0.8f, 0.8f, 0.4f);
+        // Drawn before its own light moves, so the sphere is lit from the previous frame's direction.
+        glutSolidSphere(20.0, 20, 20);
+        glClearColor(0.2f, 0.2f, 0.7f, 1.0f);  // the sky, from the next frame's clear on
+        glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+        glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+        glLightfv(GL_LIGHT0, GL_POSITION, position);  // carried through the camera and the rotation above
+        glEnable(GL_LIGHT0);
+        glEnable(GL_COLOR_MATERIAL);
+        glEnable(GL_LIGHTING);
+        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 1.0f);
+    }
     glPopMatrix();
 }

@@ -12,7 +12,9 @@ namespace {
 
 // The clear colours: the sky, (0.2, 0.2, 0.7) on eight bits a channel, and the white that a reset
 // brings back until the sun is up again.
-bool isBackground(std::uint32_t rgb) { return rgb == 0x3333B2 || rgb == 0xFFFFFF; }
+bool isBackground(std::uint32_t rgb) {
+    return rgb == 0x3333B2 || rgb == 0xFFFFFF;
+}
 
 // The share of pixels that are background in one picture and not in the other: the town's outline moving.
 double outlineChange(const Screenshot& a, const Screenshot& b) {
@@ -30,7 +32,9 @@ bool isGround(std::uint32_t rgb) {
     return r == 0 && g > 0 && 2 * b >= g;
 }
 
-bool hasDisplay() { return std::getenv("DISPLAY") != nullptr; }
+bool hasDisplay() {
+    return std::getenv("DISPLAY") != nullptr;
+}
 
 class Binary : public ::testing::Test {
 protected:
@@ -159,7 +163,9 @@ TEST_F(Binary, IgnoresArgumentsThatAreNotTheToolkits) {
 
 TEST_F(Binary, HonoursTheToolkitsDisplayOption) {
     // No DISPLAY in its environment: only -display tells it where to open its window.
-    program = std::make_unique<ToytownProcess>(std::vector<std::string>{"-display", std::getenv("DISPLAY")}, nullptr);
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_NE(display, nullptr);
+    program = std::make_unique<ToytownProcess>(std::vector<std::string>{"-display", display}, nullptr);
     ASSERT_NE(program->waitForWindow(10.0), 0u)
         << "no window; status " << program->waitForExit(0).status << ", stderr: " << program->err();
     expectClosesCleanly();

@@ -51,9 +51,13 @@ Window findByTitle(Display* x, Window under) {
 
 }  // namespace
 
-void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+void pause(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
 
-int Screenshot::colourCount() const { return int(std::set<std::uint32_t>(pixels.begin(), pixels.end()).size()); }
+int Screenshot::colourCount() const {
+    return int(std::set<std::uint32_t>(pixels.begin(), pixels.end()).size());
+}
 
 ToytownProcess::ToytownProcess(const std::vector<std::string>& args, const char* display) {
     char pattern[] = "/tmp/toytown-test-XXXXXX";
@@ -62,10 +66,10 @@ ToytownProcess::ToytownProcess(const std::vector<std::string>& args, const char*
     errPath = dir + "/stderr";
     pid = fork();
     if (pid == 0) {
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(out, 1);
-        dup2(err, 2);
+        const int outFile = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int errFile = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(outFile, 1);
+        dup2(errFile, 2);
         if (display != nullptr) {
             setenv("DISPLAY", display, 1);
         } else {
@@ -119,8 +123,8 @@ Screenshot ToytownProcess::screenshot() const {
     Screenshot shot;
     XWindowAttributes attributes;
     XGetWindowAttributes(x, window, &attributes);
-    XImage* image = XGetImage(x, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes,
-                              ZPixmap);
+    XImage* image =
+        XGetImage(x, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
     if (image == nullptr) {
         return shot;
     }
@@ -185,5 +189,9 @@ Exit ToytownProcess::waitForExit(double seconds) {
     return ended;
 }
 
-std::string ToytownProcess::out() const { return slurp(outPath); }
-std::string ToytownProcess::err() const { return slurp(errPath); }
+std::string ToytownProcess::out() const {
+    return slurp(outPath);
+}
+std::string ToytownProcess::err() const {
+    return slurp(errPath);
+}

@@ -16,15 +16,25 @@ void record(const char* name, std::vector<double> args, bool single, std::string
     log.push_back(Call{name, std::move(args), std::move(text), single});
 }
 
-void recordFloat(const char* name, std::vector<double> args) { record(name, std::move(args), true); }
-void recordDouble(const char* name, std::vector<double> args) { record(name, std::move(args), false); }
+void recordFloat(const char* name, std::vector<double> args) {
+    record(name, std::move(args), true);
+}
+void recordDouble(const char* name, std::vector<double> args) {
+    record(name, std::move(args), false);
+}
 }  // namespace
 
 void (*mainLoopHook)() = nullptr;
 
-const std::vector<Call>& calls() { return log; }
-void clear() { log.clear(); }
-const Callbacks& callbacks() { return registered; }
+const std::vector<Call>& calls() {
+    return log;
+}
+void clear() {
+    log.clear();
+}
+const Callbacks& callbacks() {
+    return registered;
+}
 
 bool operator==(const Call& a, const Call& b) {
     if (a.name != b.name || a.text != b.text || a.args.size() != b.args.size()) {
@@ -32,8 +42,8 @@ bool operator==(const Call& a, const Call& b) {
     }
     const bool single = a.single || b.single;
     for (std::size_t i = 0; i < a.args.size(); ++i) {
-        const bool same = single ? static_cast<float>(a.args[i]) == static_cast<float>(b.args[i])
-                                 : a.args[i] == b.args[i];
+        const bool same =
+            single ? static_cast<float>(a.args[i]) == static_cast<float>(b.args[i]) : a.args[i] == b.args[i];
         if (!same) {
             return false;
         }
@@ -46,7 +56,7 @@ std::ostream& operator<<(std::ostream& out, const Call& call) {
     char number[32];
     for (std::size_t i = 0; i < call.args.size(); ++i) {
         std::snprintf(number, sizeof number, call.single ? "%.9g" : "%.17g", call.args[i]);
-        out << (i ? ", " : "") << number;
+        out << (i > 0 ? ", " : "") << number;
     }
     if (!call.text.empty()) {
         out << (call.args.empty() ? "" : ", ") << '"' << call.text << '"';
@@ -89,23 +99,57 @@ using glrec::recordDouble;
 using glrec::recordFloat;
 
 // GL
-void APIENTRY glClear(GLbitfield mask) { recordDouble("glClear", {double(mask)}); }
-void APIENTRY glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a) { recordFloat("glClearColor", {r, g, b, a}); }
-void APIENTRY glClearDepth(GLclampd depth) { recordDouble("glClearDepth", {depth}); }
-void APIENTRY glEnable(GLenum cap) { recordDouble("glEnable", {double(cap)}); }
-void APIENTRY glDepthFunc(GLenum func) { recordDouble("glDepthFunc", {double(func)}); }
-void APIENTRY glCullFace(GLenum mode) { recordDouble("glCullFace", {double(mode)}); }
-void APIENTRY glMatrixMode(GLenum mode) { recordDouble("glMatrixMode", {double(mode)}); }
-void APIENTRY glLoadIdentity() { recordDouble("glLoadIdentity", {}); }
-void APIENTRY glPushMatrix() { recordDouble("glPushMatrix", {}); }
-void APIENTRY glPopMatrix() { recordDouble("glPopMatrix", {}); }
-void APIENTRY glTranslatef(GLfloat x, GLfloat y, GLfloat z) { recordFloat("glTranslatef", {x, y, z}); }
-void APIENTRY glScalef(GLfloat x, GLfloat y, GLfloat z) { recordFloat("glScalef", {x, y, z}); }
-void APIENTRY glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) { recordFloat("glRotatef", {angle, x, y, z}); }
-void APIENTRY glColor3f(GLfloat r, GLfloat g, GLfloat b) { recordFloat("glColor3f", {r, g, b}); }
-void APIENTRY glBegin(GLenum mode) { recordDouble("glBegin", {double(mode)}); }
-void APIENTRY glEnd() { recordDouble("glEnd", {}); }
-void APIENTRY glVertex3f(GLfloat x, GLfloat y, GLfloat z) { recordFloat("glVertex3f", {x, y, z}); }
+void APIENTRY glClear(GLbitfield mask) {
+    recordDouble("glClear", {double(mask)});
+}
+void APIENTRY glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a) {
+    recordFloat("glClearColor", {r, g, b, a});
+}
+void APIENTRY glClearDepth(GLclampd depth) {
+    recordDouble("glClearDepth", {depth});
+}
+void APIENTRY glEnable(GLenum cap) {
+    recordDouble("glEnable", {double(cap)});
+}
+void APIENTRY glDepthFunc(GLenum func) {
+    recordDouble("glDepthFunc", {double(func)});
+}
+void APIENTRY glCullFace(GLenum mode) {
+    recordDouble("glCullFace", {double(mode)});
+}
+void APIENTRY glMatrixMode(GLenum mode) {
+    recordDouble("glMatrixMode", {double(mode)});
+}
+void APIENTRY glLoadIdentity() {
+    recordDouble("glLoadIdentity", {});
+}
+void APIENTRY glPushMatrix() {
+    recordDouble("glPushMatrix", {});
+}
+void APIENTRY glPopMatrix() {
+    recordDouble("glPopMatrix", {});
+}
+void APIENTRY glTranslatef(GLfloat x, GLfloat y, GLfloat z) {
+    recordFloat("glTranslatef", {x, y, z});
+}
+void APIENTRY glScalef(GLfloat x, GLfloat y, GLfloat z) {
+    recordFloat("glScalef", {x, y, z});
+}
+void APIENTRY glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
+    recordFloat("glRotatef", {angle, x, y, z});
+}
+void APIENTRY glColor3f(GLfloat r, GLfloat g, GLfloat b) {
+    recordFloat("glColor3f", {r, g, b});
+}
+void APIENTRY glBegin(GLenum mode) {
+    recordDouble("glBegin", {double(mode)});
+}
+void APIENTRY glEnd() {
+    recordDouble("glEnd", {});
+}
+void APIENTRY glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
+    recordFloat("glVertex3f", {x, y, z});
+}
 void APIENTRY glMaterialf(GLenum face, GLenum pname, GLfloat param) {
     recordFloat("glMaterialf", {double(face), double(pname), param});
 }
@@ -132,13 +176,19 @@ void APIENTRY gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble ce
 void FGAPIENTRY glutInit(int* argcp, char** argv) {
     std::string words;
     for (int i = 0; i < *argcp; ++i) {
-        words += (i ? " " : "") + std::string(argv[i]);
+        words += (i > 0 ? " " : "") + std::string(argv[i]);
     }
     glrec::record("glutInit", {double(*argcp)}, false, words);
 }
-void FGAPIENTRY glutInitDisplayMode(unsigned int mode) { recordDouble("glutInitDisplayMode", {double(mode)}); }
-void FGAPIENTRY glutInitWindowSize(int width, int height) { recordDouble("glutInitWindowSize", {double(width), double(height)}); }
-void FGAPIENTRY glutInitWindowPosition(int x, int y) { recordDouble("glutInitWindowPosition", {double(x), double(y)}); }
+void FGAPIENTRY glutInitDisplayMode(unsigned int mode) {
+    recordDouble("glutInitDisplayMode", {double(mode)});
+}
+void FGAPIENTRY glutInitWindowSize(int width, int height) {
+    recordDouble("glutInitWindowSize", {double(width), double(height)});
+}
+void FGAPIENTRY glutInitWindowPosition(int x, int y) {
+    recordDouble("glutInitWindowPosition", {double(x), double(y)});
+}
 int FGAPIENTRY glutCreateWindow(const char* title) {
     glrec::record("glutCreateWindow", {}, false, title);
     return 1;
@@ -157,13 +207,19 @@ void FGAPIENTRY glutKeyboardFunc(void (*callback)(unsigned char, int, int)) {
 }
 void FGAPIENTRY glutMainLoop() {
     recordDouble("glutMainLoop", {});
-    if (glrec::mainLoopHook) {
+    if (glrec::mainLoopHook != nullptr) {
         glrec::mainLoopHook();
     }
 }
-void FGAPIENTRY glutPostRedisplay() { recordDouble("glutPostRedisplay", {}); }
-void FGAPIENTRY glutSwapBuffers() { recordDouble("glutSwapBuffers", {}); }
-void FGAPIENTRY glutSolidCube(double size) { recordDouble("glutSolidCube", {size}); }
+void FGAPIENTRY glutPostRedisplay() {
+    recordDouble("glutPostRedisplay", {});
+}
+void FGAPIENTRY glutSwapBuffers() {
+    recordDouble("glutSwapBuffers", {});
+}
+void FGAPIENTRY glutSolidCube(double size) {
+    recordDouble("glutSolidCube", {size});
+}
 void FGAPIENTRY glutSolidSphere(double radius, GLint slices, GLint stacks) {
     recordDouble("glutSolidSphere", {radius, double(slices), double(stacks)});
 }

@@ -17,7 +17,9 @@ struct Call {
 
 // Same function and same arguments, compared at the precision the function takes.
 bool operator==(const Call& a, const Call& b);
-inline bool operator!=(const Call& a, const Call& b) { return !(a == b); }
+inline bool operator!=(const Call& a, const Call& b) {
+    return !(a == b);
+}
 std::ostream& operator<<(std::ostream& out, const Call& call);
 
 // Every call since the last clear(), in order.

@@ -15,7 +15,9 @@ namespace {
 constexpr int levelTolerance = 2;
 constexpr double differentShare = 0.0025;
 
-std::string goldenPath(const std::string& name) { return std::string(TOYTOWN_GOLDEN_DIR) + "/" + name + ".png"; }
+std::string goldenPath(const std::string& name) {
+    return std::string(TOYTOWN_GOLDEN_DIR) + "/" + name + ".png";
+}
 
 void expectMatchesGolden(const Image& actual, const std::string& name) {
     if (std::getenv("TOYTOWN_UPDATE_GOLDEN") != nullptr) {
@@ -47,14 +49,16 @@ void expectMatchesGolden(const Image& actual, const std::string& name) {
         writePng(out + ".actual.png", actual);
         writePng(out + ".diff.png", diff);
         ADD_FAILURE() << name << ": " << different << " pixels differ by more than " << levelTolerance
-                      << " levels (at most " << allowed << " may; the worst by " << worst << "); see "
-                      << out << ".actual.png and .diff.png";
+                      << " levels (at most " << allowed << " may; the worst by " << worst << "); see " << out
+                      << ".actual.png and .diff.png";
     }
 }
 
 using Golden = RealGl;
 
-TEST_F(Golden, FirstFrame) { expectMatchesGolden(frame(), "first-frame"); }
+TEST_F(Golden, FirstFrame) {
+    expectMatchesGolden(frame(), "first-frame");
+}
 
 TEST_F(Golden, ByDay) {
     scene.sunAngle = 1.2f;

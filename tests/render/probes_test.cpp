@@ -27,9 +27,8 @@ void expectProbes(const Image& image, std::initializer_list<Probe> probes) {
         const Pixel pixel = project(probe.x, probe.y, probe.z);
         ASSERT_TRUE(pixel.onScreen) << probe.what << " is out of view";
         const Rgb seen = image.at(pixel.x, pixel.y);
-        EXPECT_TRUE(near(seen, probe.colour, tolerance))
-            << probe.what << " at pixel (" << pixel.x << ", " << pixel.y << ") shows " << seen << ", not "
-            << probe.colour;
+        EXPECT_TRUE(near(seen, probe.colour, tolerance)) << probe.what << " at pixel (" << pixel.x << ", " << pixel.y
+                                                         << ") shows " << seen << ", not " << probe.colour;
     }
 }
 
@@ -65,7 +64,9 @@ TEST_F(Probes, HouseWallFacingTheEyeShowsItsColour) {
 }
 
 // The light's direction, as the sun routine aims it: (cos a, sin a, 0) turned by a degrees about z.
-double lightElevation(float sunAngle) { return double(sunAngle) + double(sunAngle) * M_PI / 180.0; }
+double lightElevation(float sunAngle) {
+    return double(sunAngle) + double(sunAngle) * M_PI / 180.0;
+}
 
 TEST_F(Probes, SkyFollowsTheFirstSunriseAFrameLate) {
     const Rgb top0 = frame().at(400, 595);  // sunAngle 0.0 is night
@@ -116,8 +117,8 @@ TEST_F(Probes, SunShowsOnItsPathByDayAndNowhereByNight) {
 }
 
 TEST_F(Probes, VehicleMovesAndTurnsAsDriven) {
-    scene.sunAngle = -1.0f;   // night for the whole test: flat colours
-    keyboard('p', 0, 0);      // hold the camera still
+    scene.sunAngle = -1.0f;  // night for the whole test: flat colours
+    keyboard('p', 0, 0);     // hold the camera still
     expectProbes(frame(), {{"lower box, far corner, at rest", -45, 10, -35, white}});
 
     keyboard('8', 0, 0);

@@ -47,7 +47,9 @@ Rgb Image::at(int x, int y) const {
     return {p[0], p[1], p[2]};
 }
 
-const Image& lastFrame() { return captured; }
+const Image& lastFrame() {
+    return captured;
+}
 
 Pixel project(double x, double y, double z) {
     GLdouble modelview[16];
@@ -95,7 +97,9 @@ bool readPng(const std::string& path, Image& image) {
     return png_image_finish_read(&png, nullptr, image.rgb.data(), -image.width * 3, nullptr) != 0;
 }
 
-bool enabled(unsigned int capability) { return glIsEnabled(capability) == GL_TRUE; }
+bool enabled(unsigned int capability) {
+    return glIsEnabled(capability) == GL_TRUE;
+}
 
 void RealGl::SetUp() {
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB | GLUT_DEPTH);

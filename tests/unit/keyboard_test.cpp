@@ -63,9 +63,7 @@ TEST_F(KeyboardTest, EachKeyChangesItsOneControl) {
 }
 
 TEST_F(KeyboardTest, ResetKeyRunsInitSceneAndKeepsMotion) {
-    initScene();
-    const Calls reset = glrec::calls();
-    glrec::clear();
+    const Calls reset = recordOf(initScene);
     scene = midRun();
     scene.rotateCamera = false;
 

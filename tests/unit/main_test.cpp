@@ -34,8 +34,7 @@ Calls runTraced(const std::string& steps) {
 using MainTest = Recording;
 
 Calls startCalls(const std::string& commandLine, int argc) {
-    initScene();
-    const Calls reset = glrec::calls();
+    const Calls reset = recordOf(initScene);
     Calls expected = {
         {"glutInit", {double(argc)}, commandLine},
         {"glutInitDisplayMode", {GLUT_DOUBLE | GLUT_RGB | GLUT_DEPTH}},

@@ -39,23 +39,22 @@ TEST_F(SunTest, AboveTheHorizonDrawsTheSunAndAimsLightZero) {
         scene.sunAngle = day.angle;
         drawSun();
         const auto& t = day.translate;
-        EXPECT_THAT(glrec::calls(),
-                    ::testing::ElementsAreArray(Calls{
-                        {"glPushMatrix", {}},
-                        {"glRotatef", {day.angle, 0, 0, 1}},  // the same angle, read as degrees
-                        {"glTranslatef", {t[0], t[1], t[2]}},
-                        {"glColor3f", {0.8, 0.8, 0.4}},
-                        {"glutSolidSphere", {20.0, 20, 20}},
-                        {"glClearColor", {0.2, 0.2, 0.7, 1.0}},
-                        {"glLightfv", {GL_LIGHT0, GL_AMBIENT, 0.1, 0.1, 0.1, 1.0}},
-                        {"glLightfv", {GL_LIGHT0, GL_DIFFUSE, 0.8, 0.8, 0.6, 1.0}},
-                        {"glLightfv", {GL_LIGHT0, GL_POSITION, day.light[0], day.light[1], 0.0, 0.0}},
-                        {"glEnable", {GL_LIGHT0}},
-                        {"glEnable", {GL_COLOR_MATERIAL}},
-                        {"glEnable", {GL_LIGHTING}},
-                        {"glMaterialf", {GL_FRONT_AND_BACK, GL_SHININESS, 1.0}},
-                        {"glPopMatrix", {}},
-                    }))
+        EXPECT_THAT(glrec::calls(), ::testing::ElementsAreArray(Calls{
+                                        {"glPushMatrix", {}},
+                                        {"glRotatef", {day.angle, 0, 0, 1}},  // the same angle, read as degrees
+                                        {"glTranslatef", {t[0], t[1], t[2]}},
+                                        {"glColor3f", {0.8, 0.8, 0.4}},
+                                        {"glutSolidSphere", {20.0, 20, 20}},
+                                        {"glClearColor", {0.2, 0.2, 0.7, 1.0}},
+                                        {"glLightfv", {GL_LIGHT0, GL_AMBIENT, 0.1, 0.1, 0.1, 1.0}},
+                                        {"glLightfv", {GL_LIGHT0, GL_DIFFUSE, 0.8, 0.8, 0.6, 1.0}},
+                                        {"glLightfv", {GL_LIGHT0, GL_POSITION, day.light[0], day.light[1], 0.0, 0.0}},
+                                        {"glEnable", {GL_LIGHT0}},
+                                        {"glEnable", {GL_COLOR_MATERIAL}},
+                                        {"glEnable", {GL_LIGHTING}},
+                                        {"glMaterialf", {GL_FRONT_AND_BACK, GL_SHININESS, 1.0}},
+                                        {"glPopMatrix", {}},
+                                    }))
             << "sunAngle " << day.angle;
         glrec::clear();
     }

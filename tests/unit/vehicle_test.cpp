@@ -12,11 +12,8 @@ struct Pose {
 
 TEST_F(VehicleTest, DrawsFourPartsAtItsPositionTurnedSixtyDegreesPerRadian) {
     const Pose poses[] = {
-        {0.0f, 0.0f, 0.0f, 0.0f},
-        {0.0f, 0.0f, 0.1f, -6.0f},
-        {250.5f, -40.25f, 1.0f, -60.0f},
-        {-700.0f, 1200.0f, -2.5f, 150.0f},
-        {3.0f, 4.0f, 7.3f, -438.0f},
+        {0.0f, 0.0f, 0.0f, 0.0f},          {0.0f, 0.0f, 0.1f, -6.0f},   {250.5f, -40.25f, 1.0f, -60.0f},
+        {-700.0f, 1200.0f, -2.5f, 150.0f}, {3.0f, 4.0f, 7.3f, -438.0f},
     };
     for (const Pose& pose : poses) {
         scene.vehicleX = pose.x;

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# lint.sh format|tidy|cppcheck [BUILD_DIR]: the project's own C++ checked by one tool; exits
+# non-zero on any finding. CTest runs all three (label "lint"); BUILD_DIR holds compile_commands.json.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+build=${2:-build}
+mapfile -t sources < <(git ls-files '*.cpp' '*.h' 2>/dev/null || find src tests bench -name '*.cpp' -o -name '*.h')
+
+case "${1:-}" in
+    format)
+        clang-format --dry-run --Werror "${sources[@]}"
+        ;;
+    tidy)
+        mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$')
+        if ! report=$(clang-tidy -p "$build" --quiet "${units[@]}" 2>&1); then
+            grep -v 'warnings generated' <<<"$report"
+            exit 1
+        fi
+        ;;
+    cppcheck)
+        mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$')  # headers with the files that use them
+        # useStlAlgorithm is a taste, not a fault: a plain loop reads as well in code this short.
+        cppcheck --enable=warning,style,performance,portability --std=c++17 --library=googletest \
+            --language=c++ --suppress=useStlAlgorithm --inline-suppr --error-exitcode=1 --quiet -I src "${units[@]}"
+        ;;
+    *)
+        echo "usage: lint.sh format|tidy|cppcheck [BUILD_DIR]" >&2
+        exit 2
+        ;;
+esac
