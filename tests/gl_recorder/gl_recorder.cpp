@@ -2,8 +2,10 @@
 
 #include <GL/glut.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <sstream>
 
 namespace glrec {
@@ -11,21 +13,29 @@ namespace glrec {
 namespace {
 std::vector<Call> log;
 Callbacks registered;
+bool recording = true;
 
-void record(const char* name, std::vector<double> args, bool single, std::string text = {}) {
-    log.push_back(Call{name, std::move(args), std::move(text), single});
+// Arguments arrive as a range of doubles, copied only while recording.
+void record(const char* name, const double* first, const double* last, bool single, std::string text = {}) {
+    if (!recording) {
+        return;
+    }
+    log.push_back(Call{name, std::vector<double>(first, last), std::move(text), single});
 }
 
-void recordFloat(const char* name, std::vector<double> args) {
-    record(name, std::move(args), true);
+void recordFloat(const char* name, std::initializer_list<double> args) {
+    record(name, args.begin(), args.end(), true);
 }
-void recordDouble(const char* name, std::vector<double> args) {
-    record(name, std::move(args), false);
+void recordDouble(const char* name, std::initializer_list<double> args) {
+    record(name, args.begin(), args.end(), false);
 }
 }  // namespace
 
 void (*mainLoopHook)() = nullptr;
 
+void setRecording(bool on) {
+    recording = on;
+}
 const std::vector<Call>& calls() {
     return log;
 }
@@ -158,9 +168,9 @@ void APIENTRY glLightfv(GLenum light, GLenum pname, const GLfloat* params) {
                       : (pname == GL_AMBIENT || pname == GL_DIFFUSE || pname == GL_SPECULAR || pname == GL_POSITION)
                           ? 4
                           : 1;
-    std::vector<double> args{double(light), double(pname)};
-    args.insert(args.end(), params, params + count);
-    recordFloat("glLightfv", std::move(args));
+    double args[6] = {double(light), double(pname)};
+    std::copy(params, params + count, args + 2);
+    glrec::record("glLightfv", args, args + 2 + count, true);
 }
 
 // GLU
@@ -174,11 +184,15 @@ void APIENTRY gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble ce
 
 // GLUT
 void FGAPIENTRY glutInit(int* argcp, char** argv) {
+    if (!glrec::recording) {
+        return;
+    }
     std::string words;
     for (int i = 0; i < *argcp; ++i) {
         words += (i > 0 ? " " : "") + std::string(argv[i]);
     }
-    glrec::record("glutInit", {double(*argcp)}, false, words);
+    const double argc = *argcp;
+    glrec::record("glutInit", &argc, &argc + 1, false, words);
 }
 void FGAPIENTRY glutInitDisplayMode(unsigned int mode) {
     recordDouble("glutInitDisplayMode", {double(mode)});
@@ -190,7 +204,7 @@ void FGAPIENTRY glutInitWindowPosition(int x, int y) {
     recordDouble("glutInitWindowPosition", {double(x), double(y)});
 }
 int FGAPIENTRY glutCreateWindow(const char* title) {
-    glrec::record("glutCreateWindow", {}, false, title);
+    glrec::record("glutCreateWindow", nullptr, nullptr, false, title);
     return 1;
 }
 void FGAPIENTRY glutDisplayFunc(void (*callback)()) {

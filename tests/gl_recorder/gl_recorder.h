@@ -22,6 +22,9 @@ inline bool operator!=(const Call& a, const Call& b) {
 }
 std::ostream& operator<<(std::ostream& out, const Call& call);
 
+// Off, the stand-ins return at once and keep nothing (and allocate nothing).
+void setRecording(bool on);
+
 // Every call since the last clear(), in order.
 const std::vector<Call>& calls();
 void clear();
