@@ -11,4 +11,4 @@ need xauth xauth
 install_missing
 build frame_bench -DBUILD_TESTING=OFF -DTOYTOWN_BUILD_BENCHMARKS=ON
 
-LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/frame_bench "$@"
+on_private_display build/bench/frame_bench "$@"

@@ -11,7 +11,7 @@ build pictures -DBUILD_TESTING=ON
 
 frames=$(mktemp -d)
 trap 'rm -rf "$frames"' EXIT
-LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/pictures "$frames"
+on_private_display build/tests/pictures "$frames"
 mkdir -p docs
 cp "$frames/toytown.png" docs/toytown.png
 # Sixteen flat colours, undithered, keep the animation to a few hundred KiB.

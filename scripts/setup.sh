@@ -38,6 +38,7 @@ need_test_tools() {
     need clang-format clang-format
     need clang-tidy clang-tidy
     need cppcheck cppcheck
+    need valgrind valgrind
 }
 
 install_missing() {
@@ -62,13 +63,19 @@ install_missing() {
         "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $packages
 }
 
-# build TARGET [CMAKE OPTION...]: configures build/ and builds TARGET (all when empty);
-# warnings are errors under CI.
+# build TARGET [CMAKE OPTION...]: configures $BUILD_DIR (build/ unless set) and builds TARGET
+# (all when empty); warnings are errors under CI.
 build() {
     local target=$1
     shift
     local options=("$@")
+    local dir=${BUILD_DIR:-build}
     [ "${CI:-}" = true ] && options+=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
-    cmake -S . -B build "${options[@]}" >/dev/null &&
-        cmake --build build --parallel "$(nproc 2>/dev/null || echo 2)" ${target:+--target "$target"}
+    cmake -S . -B "$dir" "${options[@]}" >/dev/null &&
+        cmake --build "$dir" --parallel "$(nproc 2>/dev/null || echo 2)" ${target:+--target "$target"}
+}
+
+# on_private_display COMMAND...: runs COMMAND on a new Xvfb display with Mesa's software renderer.
+on_private_display() {
+    LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
 }

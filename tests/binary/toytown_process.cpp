@@ -59,7 +59,8 @@ int Screenshot::colourCount() const {
     return int(std::set<std::uint32_t>(pixels.begin(), pixels.end()).size());
 }
 
-ToytownProcess::ToytownProcess(const std::vector<std::string>& args, const char* display) {
+ToytownProcess::ToytownProcess(const std::vector<std::string>& args, const char* display,
+                               const std::vector<std::string>& wrapper, const std::vector<std::string>& environment) {
     char pattern[] = "/tmp/toytown-test-XXXXXX";
     const std::string dir = mkdtemp(pattern);
     outPath = dir + "/stdout";
@@ -75,12 +76,19 @@ ToytownProcess::ToytownProcess(const std::vector<std::string>& args, const char*
         } else {
             unsetenv("DISPLAY");
         }
-        std::vector<char*> argv{const_cast<char*>(TOYTOWN_BINARY)};
+        for (const std::string& entry : environment) {
+            putenv(const_cast<char*>(entry.c_str()));
+        }
+        std::vector<char*> argv;
+        for (const std::string& word : wrapper) {
+            argv.push_back(const_cast<char*>(word.c_str()));
+        }
+        argv.push_back(const_cast<char*>(TOYTOWN_BINARY));
         for (const std::string& arg : args) {
             argv.push_back(const_cast<char*>(arg.c_str()));
         }
         argv.push_back(nullptr);
-        execv(TOYTOWN_BINARY, argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     // Xvfb now and then turns a connection away while the program makes its own: try again briefly.

@@ -25,8 +25,10 @@ struct Exit {
 
 class ToytownProcess {
 public:
-    // Starts toytown with these arguments; DISPLAY unset when display is null.
-    ToytownProcess(const std::vector<std::string>& args, const char* display);
+    // Starts toytown with these arguments; DISPLAY unset when display is null. A wrapper such as
+    // valgrind and its options come before the program; environment entries are NAME=VALUE.
+    ToytownProcess(const std::vector<std::string>& args, const char* display,
+                   const std::vector<std::string>& wrapper = {}, const std::vector<std::string>& environment = {});
     ~ToytownProcess();
     ToytownProcess(const ToytownProcess&) = delete;
     ToytownProcess& operator=(const ToytownProcess&) = delete;
@@ -40,6 +42,7 @@ public:
     void requestClose();
 
     bool running();
+    pid_t processId() const { return pid; }
     Exit waitForExit(double seconds);
     std::string out() const;
     std::string err() const;

@@ -2,11 +2,13 @@
 
 #include <GL/freeglut.h>
 #include <dlfcn.h>
+#include <link.h>
 #include <png.h>
 
 #include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <string>
 
 #include "app/scene_state.h"
 #include "render/render.h"
@@ -14,6 +16,16 @@
 namespace {
 
 Image captured;
+
+// Keeps the GL driver mapped until the process ends, so that LeakSanitizer, which runs after the
+// driver would be unloaded, can name it in its reports (and a suppression can match it).
+int keepDriverLoaded(dl_phdr_info* info, std::size_t, void*) {
+    const std::string path = info->dlpi_name;
+    if (path.size() > 7 && path.compare(path.size() - 7, 7, "_dri.so") == 0) {
+        dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+    return 0;
+}
 
 void captureBackBuffer() {
     GLint viewport[4];
@@ -33,7 +45,9 @@ void noDrawing() {}
 // The program's frame ends in glutSwapBuffers; this one, linked ahead of freeglut's, reads the
 // finished back buffer first (the front buffer cannot be read back on Xvfb) and then swaps.
 void FGAPIENTRY glutSwapBuffers() {
-    captureBackBuffer();
+    if (captureFrames) {
+        captureBackBuffer();
+    }
     static const auto realSwap = reinterpret_cast<void (*)()>(dlsym(RTLD_NEXT, "glutSwapBuffers"));
     realSwap();
 }
@@ -46,6 +60,8 @@ Rgb Image::at(int x, int y) const {
     const std::uint8_t* p = &rgb[(std::size_t(y) * width + x) * 3];
     return {p[0], p[1], p[2]};
 }
+
+bool captureFrames = true;
 
 const Image& lastFrame() {
     return captured;
@@ -107,6 +123,7 @@ void RealGl::SetUp() {
     glutInitWindowPosition(0, 0);
     window = glutCreateWindow("Press p to rotate camera, + - to zoom in and out");
     glutDisplayFunc(noDrawing);  // freeglut wants one; the tests draw when they choose
+    dl_iterate_phdr(keepDriverLoaded, nullptr);
     pumpEvents();
     scene = SceneState{};
     initScene();

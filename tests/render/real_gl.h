@@ -21,8 +21,10 @@ struct Image {
     Rgb at(int x, int y) const;
 };
 
-// The last frame the program swapped, read from the back buffer just before the swap.
+// The last frame the program swapped, read from the back buffer just before the swap, while
+// captureFrames is on (the default).
 const Image& lastFrame();
+extern bool captureFrames;
 
 // Where a world point lands in the window, with the camera display() left current.
 struct Pixel {

@@ -1,0 +1,105 @@
+// Long runs of the built toytown: its memory over a minute, and a run under valgrind's memcheck
+// for a counted number of frames, ended as a user ends it, by closing the window.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "toytown_process.h"
+
+namespace {
+
+long fromEnvironment(const char* name, long otherwise) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::atol(value) : otherwise;
+}
+
+// Resident memory in KiB, from /proc.
+long residentKib(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::atol(line.c_str() + 6);
+        }
+    }
+    return -1;
+}
+
+// Frames swapped so far, as the preloaded counter writes them.
+long framesSwapped(const std::string& path) {
+    std::ifstream file(path);
+    long frames = 0;
+    file >> frames;
+    return frames;
+}
+
+std::string tail(const std::string& path, std::size_t bytes) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string all = text.str();
+    return all.size() > bytes ? all.substr(all.size() - bytes) : all;
+}
+
+class LongRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) {
+            GTEST_SKIP() << "no X display (scripts/test.sh starts one)";
+        }
+    }
+};
+
+TEST_F(LongRun, ResidentMemoryDoesNotGrowOverAMinute) {
+    const long seconds = fromEnvironment("TOYTOWN_RSS_SECONDS", 60);
+    const std::string swaps = testing::TempDir() + "toytown-rss-swaps";
+    ToytownProcess program({}, std::getenv("DISPLAY"), {}, {"LD_PRELOAD=" SWAP_COUNTER, "TOYTOWN_SWAPS_FILE=" + swaps});
+    ASSERT_NE(program.waitForWindow(10.0), 0u) << program.err();
+    pause(5.0);  // past start-up: the driver has compiled its shaders and filled its caches
+    const long early = residentKib(program.processId());
+    const long framesEarly = framesSwapped(swaps);
+    pause(double(seconds));
+    const long late = residentKib(program.processId());
+    const long framesLate = framesSwapped(swaps);
+    std::printf("resident memory %ld KiB after 5 s (frame %ld), %ld KiB after %ld s more (frame %ld)\n", early,
+                framesEarly, late, seconds, framesLate);
+    RecordProperty("rss_early_kib", int(early));
+    RecordProperty("rss_late_kib", int(late));
+    ASSERT_GT(early, 0);
+    EXPECT_GT(framesLate, framesEarly) << "it stopped drawing";
+    EXPECT_LE(late - early, 1024) << "grew by more than 1 MiB";
+    program.requestClose();
+    const Exit exit = program.waitForExit(15.0);
+    EXPECT_TRUE(exit.exited) << "still running 15 s after its window was closed";
+    EXPECT_EQ(exit.status, 0);
+}
+
+TEST_F(LongRun, MemcheckFindsNothingInAFrameCountedRun) {
+    const long frames = fromEnvironment("TOYTOWN_MEMCHECK_FRAMES", 200);
+    const std::string swaps = testing::TempDir() + "toytown-memcheck-swaps";
+    const std::string log = testing::TempDir() + "toytown-memcheck.log";
+    std::remove(swaps.c_str());
+    ToytownProcess program(
+        {}, std::getenv("DISPLAY"),
+        {"valgrind", "--tool=memcheck", "--leak-check=full", "--errors-for-leak-kinds=definite", "--keep-debuginfo=yes",
+         "--suppressions=" MEMCHECK_SUPPRESSIONS, "--error-exitcode=99", "--log-file=" + log},
+        {"LD_PRELOAD=" SWAP_COUNTER, "TOYTOWN_SWAPS_FILE=" + swaps});
+    ASSERT_NE(program.waitForWindow(120.0), 0u) << program.err();
+    // About 1.3 frames a second under memcheck here; allow for a slow machine.
+    for (long waited = 0; waited < 20 * frames && framesSwapped(swaps) < frames && program.running(); ++waited) {
+        pause(0.5);
+    }
+    const long drawn = framesSwapped(swaps);
+    program.requestClose();
+    const Exit exit = program.waitForExit(300.0);
+    std::printf("memcheck: %ld frames, then the window closed; valgrind's status %d\n", drawn, exit.status);
+    EXPECT_GE(drawn, frames);
+    ASSERT_TRUE(exit.exited) << "still running 300 s after the close";
+    EXPECT_EQ(exit.status, 0) << "memcheck reported errors (status 99 counts them):\n" << tail(log, 6000);
+    EXPECT_EQ(program.out(), "");
+}
+
+}  // namespace
