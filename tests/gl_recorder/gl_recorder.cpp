@@ -183,6 +183,7 @@ void APIENTRY gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble ce
 }
 
 // GLUT
+// cppcheck-suppress constParameter ; the signature is freeglut's
 void FGAPIENTRY glutInit(int* argcp, char** argv) {
     if (!glrec::recording) {
         return;
