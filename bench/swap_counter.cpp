@@ -1,7 +1,9 @@
-// libswap_counter.so, preloaded into the unchanged toytown: counts the frames it swaps. With
+// libswap_counter.so, preloaded into an unchanged GL program (toytown, the floor, glxgears): counts
+// the frames it swaps with glXSwapBuffers, which freeglut's glutSwapBuffers calls. With
 // TOYTOWN_SWAPS_FILE set, it keeps "<frames> <first swap, CLOCK_MONOTONIC ns>" in that file,
 // rewritten every 16 frames and at the first, so another process can follow the frame rate.
-#include <GL/freeglut.h>
+// With TOYTOWN_EXIT_AFTER_FRAMES=N the process exits (status 0) after its Nth frame.
+#include <GL/glx.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <time.h>
@@ -30,19 +32,27 @@ void report() {
     if (file >= 0) {
         char line[64];
         const int length = std::snprintf(line, sizeof line, "%20ld %20lld\n", frames, firstSwap);
-        (void)!pwrite(file, line, std::size_t(length), 0);
+        if (pwrite(file, line, std::size_t(length), 0) < 0) {
+            file = -1;  // nowhere to report to: stop trying
+        }
     }
 }
 
 }  // namespace
 
-void FGAPIENTRY glutSwapBuffers() {
-    static const auto realSwap = reinterpret_cast<void (*)()>(dlsym(RTLD_NEXT, "glutSwapBuffers"));
-    realSwap();
+extern "C" void glXSwapBuffers(Display* display, GLXDrawable drawable) {
+    using Swap = void (*)(Display*, GLXDrawable);
+    static const auto realSwap = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
+    static const char* exitAfter = std::getenv("TOYTOWN_EXIT_AFTER_FRAMES");
+    realSwap(display, drawable);
     if (++frames == 1) {
         firstSwap = now();
     }
     if (frames == 1 || frames % 16 == 0) {
         report();
+    }
+    if (exitAfter != nullptr && frames >= std::atol(exitAfter)) {
+        report();
+        std::exit(0);
     }
 }

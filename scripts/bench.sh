@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Installs what the benchmarks need, builds them and runs them on a private Xvfb display.
+# Installs what the benchmarks need, builds them and runs them all on a private Xvfb display:
+# frame rate, start-up and memory of the real toytown beside the floor and glxgears; where a
+# frame's instructions go (callgrind); and per-frame micro-benchmarks (Google Benchmark).
+# usage: bench.sh [ROUNDS] [SECONDS]: rounds of the frame-rate comparison and seconds a run.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
@@ -8,7 +11,17 @@ need /usr/include/benchmark/benchmark.h libbenchmark-dev
 need '/usr/lib/*/dri/swrast_dri.so' libgl1-mesa-dri
 need xvfb-run xvfb
 need xauth xauth
+need glxgears mesa-utils
+need valgrind valgrind
+need python3 python3
 install_missing
-build frame_bench -DBUILD_TESTING=OFF -DTOYTOWN_BUILD_BENCHMARKS=ON
+BUILD_DIR=build-bench build "" -DBUILD_TESTING=OFF -DTOYTOWN_BUILD_BENCHMARKS=ON
 
-on_private_display build/bench/frame_bench "$@"
+echo "## Frame rate, start-up and memory"
+on_private_display python3 bench/frame_rate.py build-bench "${1:-5}" "${2:-4}"
+echo
+echo "## Instructions per frame"
+on_private_display python3 bench/frame_profile.py build-bench
+echo
+echo "## Micro-benchmarks"
+on_private_display build-bench/bench/frame_bench --benchmark_min_time=0.5

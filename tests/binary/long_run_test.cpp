@@ -85,7 +85,7 @@ TEST_F(LongRun, MemcheckFindsNothingInAFrameCountedRun) {
     ToytownProcess program(
         {}, std::getenv("DISPLAY"),
         {"valgrind", "--tool=memcheck", "--leak-check=full", "--errors-for-leak-kinds=definite", "--keep-debuginfo=yes",
-         "--suppressions=" MEMCHECK_SUPPRESSIONS, "--error-exitcode=99", "--log-file=" + log},
+         std::string("--suppressions=") + MEMCHECK_SUPPRESSIONS, "--error-exitcode=99", "--log-file=" + log},
         {"LD_PRELOAD=" SWAP_COUNTER, "TOYTOWN_SWAPS_FILE=" + swaps});
     ASSERT_NE(program.waitForWindow(120.0), 0u) << program.err();
     // About 1.3 frames a second under memcheck here; allow for a slow machine.

@@ -80,6 +80,7 @@ ToytownProcess::ToytownProcess(const std::vector<std::string>& args, const char*
             putenv(const_cast<char*>(entry.c_str()));
         }
         std::vector<char*> argv;
+        argv.reserve(wrapper.size() + args.size() + 2);
         for (const std::string& word : wrapper) {
             argv.push_back(const_cast<char*>(word.c_str()));
         }

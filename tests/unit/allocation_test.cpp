@@ -10,11 +10,14 @@
 #include "gl_recorder.h"
 #include "render/render.h"
 
+// glibc's own allocator entry points, which the counting versions below forward to.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" {
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t count, std::size_t size);
 void* __libc_realloc(void* pointer, std::size_t size);
 }
+// NOLINTEND(bugprone-reserved-identifier)
 
 namespace {
 bool counting = false;
