@@ -6,6 +6,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 need_build_tools
 need_test_tools
+need /usr/bin/convert imagemagick
 install_missing
 build pictures -DBUILD_TESTING=ON
 

@@ -31,10 +31,6 @@ need_test_tools() {
     need Xvfb xvfb
     need xvfb-run xvfb
     need xauth xauth
-    need xdotool xdotool
-    need xwininfo x11-utils
-    need import imagemagick
-    need compare imagemagick
     need clang-format clang-format
     need clang-tidy clang-tidy
     need cppcheck cppcheck
