@@ -7,7 +7,9 @@ void clearAndSwap() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glutSwapBuffers();
 }
-void postRedisplay() { glutPostRedisplay(); }
+void postRedisplay() {
+    glutPostRedisplay();
+}
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -12,7 +12,16 @@ case "${1:-}" in
         ;;
     tidy)
         mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$')
-        if ! report=$(clang-tidy -p "$build" --quiet "${units[@]}" 2>&1); then
+        # A file the build does not compile would be checked with guessed flags: name it instead.
+        for unit in "${units[@]}"; do
+            if ! grep -q "\"file\": \"$PWD/$unit\"" "$build/compile_commands.json"; then
+                echo "$unit is not in $build/compile_commands.json: configure with the tests and benchmarks on" >&2
+                exit 1
+            fi
+        done
+        # One file a process, as many at a time as there are cores.
+        if ! report=$(printf '%s\n' "${units[@]}" |
+            xargs -P "$(nproc 2>/dev/null || echo 2)" -n 1 clang-tidy -p "$build" --quiet 2>&1); then
             grep -v 'warnings generated' <<<"$report"
             exit 1
         fi

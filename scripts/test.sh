@@ -10,7 +10,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 need_build_tools
 need_test_tools
 install_missing
-build "" -DBUILD_TESTING=ON
+# The benchmarks are built too, not run: so that they compile and clang-tidy sees them.
+build "" -DBUILD_TESTING=ON -DTOYTOWN_BUILD_BENCHMARKS=ON
 
 [ "${CI:-}" = true ] && export TOYTOWN_SOAK_FRAMES=${TOYTOWN_SOAK_FRAMES:-100000}
 (cd build && on_private_display ctest --output-on-failure "$@")
