@@ -78,7 +78,7 @@ TEST_F(LongRun, ResidentMemoryDoesNotGrowOverAMinute) {
 }
 
 TEST_F(LongRun, MemcheckFindsNothingInAFrameCountedRun) {
-    const long frames = fromEnvironment("TOYTOWN_MEMCHECK_FRAMES", 200);
+    const long frames = fromEnvironment("TOYTOWN_MEMCHECK_FRAMES", 300);
     const std::string swaps = testing::TempDir() + "toytown-memcheck-swaps";
     const std::string log = testing::TempDir() + "toytown-memcheck.log";
     std::remove(swaps.c_str());

@@ -161,6 +161,18 @@ TEST_F(Binary, IgnoresArgumentsThatAreNotTheToolkits) {
     expectClosesCleanly();
 }
 
+TEST_F(Binary, RaisesNoGlErrorInAnyFrameUnderTheToolkitsGlDebugOption) {
+    // With -gldebug freeglut reads the GL's error flag after every frame and prints what it finds.
+    start({"-gldebug"});
+    program->press(XK_plus, 45);  // through distance 0 to below the ground
+    program->press(XK_8, 3);
+    program->press(XK_6, 4);
+    pause(0.3);
+    program->press(XK_r);
+    pause(0.3);
+    expectClosesCleanly();
+}
+
 TEST_F(Binary, HonoursTheToolkitsDisplayOption) {
     // No DISPLAY in its environment: only -display tells it where to open its window.
     const char* display = std::getenv("DISPLAY");
