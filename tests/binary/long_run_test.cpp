@@ -44,6 +44,22 @@ std::string tail(const std::string& path, std::size_t bytes) {
     return all.size() > bytes ? all.substr(all.size() - bytes) : all;
 }
 
+// valgrind's closing figures: errors, and the leak summary by kind.
+std::string summaryOf(const std::string& path) {
+    std::ifstream file(path);
+    std::string summary;
+    for (std::string line; std::getline(file, line);) {
+        const std::size_t text = line.find("== ");
+        for (const char* figure : {"ERROR SUMMARY", "lost:", "reachable:", "suppressed:"}) {
+            if (text != std::string::npos && line.find(figure) != std::string::npos) {
+                summary += line.substr(text + 3) + "\n";
+                break;
+            }
+        }
+    }
+    return summary;
+}
+
 class LongRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -95,7 +111,8 @@ TEST_F(LongRun, MemcheckFindsNothingInAFrameCountedRun) {
     const long drawn = framesSwapped(swaps);
     program.requestClose();
     const Exit exit = program.waitForExit(300.0);
-    std::printf("memcheck: %ld frames, then the window closed; valgrind's status %d\n", drawn, exit.status);
+    std::printf("memcheck: %ld frames, then the window closed; valgrind's status %d\n%s", drawn, exit.status,
+                summaryOf(log).c_str());
     EXPECT_GE(drawn, frames);
     ASSERT_TRUE(exit.exited) << "still running 300 s after the close";
     EXPECT_EQ(exit.status, 0) << "memcheck reported errors (status 99 counts them):\n" << tail(log, 6000);
