@@ -77,16 +77,28 @@ TEST_F(LongRun, ResidentMemoryDoesNotGrowOverAMinute) {
     pause(5.0);  // past start-up: the driver has compiled its shaders and filled its caches
     const long early = residentKib(program.processId());
     const long framesEarly = framesSwapped(swaps);
-    pause(double(seconds));
-    const long late = residentKib(program.processId());
+    // Read every second. A leak rises in second after second (40 bytes a frame, tried here, rose in
+    // 6 of 60 and grew 1.5 MiB; 100 bytes, in 9), while the driver now and then takes a block once
+    // (up to a MiB seen here) and keeps it, and otherwise the figure does not move at all.
+    long late = early;
+    int risingSeconds = 0;
+    for (long second = 0; second < seconds; ++second) {
+        pause(1.0);
+        const long now = residentKib(program.processId());
+        risingSeconds += now > late ? 1 : 0;
+        late = now;
+    }
     const long framesLate = framesSwapped(swaps);
-    std::printf("resident memory %ld KiB after 5 s (frame %ld), %ld KiB after %ld s more (frame %ld)\n", early,
-                framesEarly, late, seconds, framesLate);
+    std::printf(
+        "resident memory %ld KiB after 5 s (frame %ld), %ld KiB after %ld s more (frame %ld); "
+        "it rose in %d of those seconds\n",
+        early, framesEarly, late, seconds, framesLate, risingSeconds);
     RecordProperty("rss_early_kib", int(early));
     RecordProperty("rss_late_kib", int(late));
     ASSERT_GT(early, 0);
     EXPECT_GT(framesLate, framesEarly) << "it stopped drawing";
-    EXPECT_LE(late - early, 1024) << "grew by more than 1 MiB";
+    EXPECT_LE(risingSeconds, 3) << "it kept growing";
+    EXPECT_LE(late - early, 4096) << "grew by more than 4 MiB";
     program.requestClose();
     const Exit exit = program.waitForExit(15.0);
     EXPECT_TRUE(exit.exited) << "still running 15 s after its window was closed";
