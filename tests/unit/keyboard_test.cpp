@@ -108,11 +108,22 @@ TEST_F(KeyboardTest, ControlsAreUnboundedAndAddInTheirOwnPrecision) {
     keyboard('+', 0, 0);
     EXPECT_EQ(scene.cameraDistance, -5.0f);
 
-    // The turn adds the double 0.1: a turn right and back leaves a trace that float arithmetic would not.
-    keyboard('6', 0, 0);
-    keyboard('4', 0, 0);
-    EXPECT_EQ(scene.vehicleHeading, static_cast<float>(double{0.1f} - 0.1));
-    EXPECT_NE(scene.vehicleHeading, 0.0f);
+    // Each turn adds or takes the double 0.1: a turn and back, either way round, leaves a trace that
+    // float arithmetic (0.1f) would not.
+    const struct {
+        unsigned char turn, back;
+        float heading;
+    } turnsAndBack[] = {
+        {'6', '4', static_cast<float>(double{0.1f} - 0.1)},
+        {'4', '6', static_cast<float>(double{-0.1f} + 0.1)},
+    };
+    for (const auto& c : turnsAndBack) {
+        scene.vehicleHeading = 0.0f;
+        keyboard(c.turn, 0, 0);
+        keyboard(c.back, 0, 0);
+        EXPECT_EQ(scene.vehicleHeading, c.heading) << c.turn << " then " << c.back;
+        EXPECT_NE(scene.vehicleHeading, 0.0f) << c.turn << " then " << c.back;
+    }
 
     for (int i = 0; i < 1000; ++i) {
         keyboard('6', 0, 0);
