@@ -15,7 +15,7 @@ need glxgears mesa-utils
 need valgrind valgrind
 need python3 python3
 install_missing
-BUILD_DIR=build-bench build "" -DBUILD_TESTING=OFF -DTOYTOWN_BUILD_BENCHMARKS=ON >&2
+build bench "" >&2
 
 echo "## Frame rate, start-up and memory"
 on_private_display python3 bench/frame_rate.py build-bench "${1:-5}" "${2:-4}"

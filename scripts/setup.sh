@@ -1,4 +1,4 @@
-# Sourced by run.sh and test.sh: installs what is missing and builds toytown in build/.
+# Sourced by the scripts: installs what is missing (need, install_missing) and builds a preset (build).
 # Debian and Ubuntu only: packages come through apt-get, with sudo where the user is not root.
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.." || exit 1
@@ -36,6 +36,20 @@ need_test_tools() {
     need clang-tidy clang-tidy
     need cppcheck cppcheck
     need valgrind valgrind
+    need desktop-file-validate desktop-file-utils
+    need groff groff
+    need lintian lintian
+    need dpkg-shlibdeps dpkg-dev
+}
+
+need_windows_tools() {
+    need x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix
+    need /usr/x86_64-w64-mingw32/include/GL/glu.h mingw-w64-x86-64-dev
+    need x86_64-w64-mingw32-objdump binutils-mingw-w64-x86-64
+    need dpkg-source dpkg-dev
+    need /usr/src/googletest/googletest/CMakeLists.txt libgtest-dev
+    need /usr/src/googletest/googlemock/CMakeLists.txt libgmock-dev
+    need wine wine
 }
 
 install_missing() {
@@ -60,16 +74,19 @@ install_missing() {
         "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $packages
 }
 
-# build TARGET [CMAKE OPTION...]: configures $BUILD_DIR (build/ unless set) and builds TARGET
-# (all when empty); warnings are errors under CI.
+# build PRESET [TARGET] [CMAKE OPTION...]: configures and builds a preset of CMakePresets.json (all
+# its targets when TARGET is empty); warnings are errors under CI.
 build() {
-    local target=$1
-    shift
+    local preset=$1 target=${2:-}
+    shift 2 || shift $#
     local options=("$@")
-    local dir=${BUILD_DIR:-build}
     [ "${CI:-}" = true ] && options+=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
-    cmake -S . -B "$dir" "${options[@]}" >/dev/null &&
-        cmake --build "$dir" --parallel "$(nproc 2>/dev/null || echo 2)" ${target:+--target "$target"}
+    cmake --preset "$preset" "${options[@]}" >/dev/null &&
+        cmake --build --preset "$preset" --parallel "$(cores)" ${target:+--target "$target"}
+}
+
+cores() {
+    nproc 2>/dev/null || echo 2
 }
 
 # on_private_display COMMAND...: runs COMMAND on a new Xvfb display with Mesa's software renderer.

@@ -62,17 +62,16 @@ std::string summaryOf(const std::string& path) {
 
 class LongRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) {
-            GTEST_SKIP() << "no X display (scripts/test.sh starts one)";
-        }
-    }
+    void SetUp() override { ASSERT_FALSE(display.name().empty()) << "Xvfb did not start"; }
+
+    PrivateDisplay display;
 };
 
 TEST_F(LongRun, ResidentMemoryDoesNotGrowOverAMinute) {
     const long seconds = fromEnvironment("TOYTOWN_RSS_SECONDS", 60);
     const std::string swaps = testing::TempDir() + "toytown-rss-swaps";
-    ToytownProcess program({}, std::getenv("DISPLAY"), {}, {"LD_PRELOAD=" SWAP_COUNTER, "TOYTOWN_SWAPS_FILE=" + swaps});
+    ToytownProcess program({TOYTOWN_BINARY}, display.name().c_str(),
+                           {"LD_PRELOAD=" SWAP_COUNTER, "TOYTOWN_SWAPS_FILE=" + swaps});
     ASSERT_NE(program.waitForWindow(10.0), 0u) << program.err();
     pause(5.0);  // past start-up: the driver has compiled its shaders and filled its caches
     const long early = residentKib(program.processId());
@@ -110,11 +109,10 @@ TEST_F(LongRun, MemcheckFindsNothingInAFrameCountedRun) {
     const std::string swaps = testing::TempDir() + "toytown-memcheck-swaps";
     const std::string log = testing::TempDir() + "toytown-memcheck.log";
     std::remove(swaps.c_str());
-    ToytownProcess program(
-        {}, std::getenv("DISPLAY"),
-        {"valgrind", "--tool=memcheck", "--leak-check=full", "--errors-for-leak-kinds=definite", "--keep-debuginfo=yes",
-         std::string("--suppressions=") + MEMCHECK_SUPPRESSIONS, "--error-exitcode=99", "--log-file=" + log},
-        {"LD_PRELOAD=" SWAP_COUNTER, "TOYTOWN_SWAPS_FILE=" + swaps});
+    ToytownProcess program({"valgrind", "--tool=memcheck", "--leak-check=full", "--errors-for-leak-kinds=definite",
+                            "--keep-debuginfo=yes", std::string("--suppressions=") + MEMCHECK_SUPPRESSIONS,
+                            "--error-exitcode=99", "--log-file=" + log, TOYTOWN_BINARY},
+                           display.name().c_str(), {"LD_PRELOAD=" SWAP_COUNTER, "TOYTOWN_SWAPS_FILE=" + swaps});
     ASSERT_NE(program.waitForWindow(120.0), 0u) << program.err();
     // About 1.3 frames a second under memcheck here; allow for a slow machine.
     for (long waited = 0; waited < 20 * frames && framesSwapped(swaps) < frames && program.running(); ++waited) {

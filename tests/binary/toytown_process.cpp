@@ -55,12 +55,75 @@ void pause(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
+PrivateDisplay::PrivateDisplay() {
+    // The first free display number from :10 on. Xvfb exits at once when another server has the
+    // number, and the next one is tried; it is ready when a client can connect.
+    for (int number = 10; number < 200 && displayName.empty(); ++number) {
+        const std::string candidate = ":" + std::to_string(number);
+        if (access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0) {
+            continue;
+        }
+        pid = fork();
+        if (pid == 0) {
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, 1);
+            dup2(quiet, 2);
+            execlp("Xvfb", "Xvfb", candidate.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int wait = 0; wait < 200 && pid > 0; ++wait) {
+            if (waitpid(pid, nullptr, WNOHANG) == pid) {
+                pid = -1;
+            } else if (Display* x = XOpenDisplay(candidate.c_str())) {
+                XCloseDisplay(x);
+                displayName = candidate;
+                break;
+            } else {
+                pause(0.05);
+            }
+        }
+        if (displayName.empty() && pid > 0) {  // never ready
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+    }
+}
+
+PrivateDisplay::~PrivateDisplay() {
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+// The sky is (0.2, 0.2, 0.7) on eight bits a channel.
+bool isBackground(std::uint32_t rgb) {
+    return rgb == 0x3333B2 || rgb == 0xFFFFFF;
+}
+
+double outlineChange(const Screenshot& a, const Screenshot& b) {
+    long changed = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        changed += isBackground(a.pixels[i]) != isBackground(b.pixels[i]) ? 1 : 0;
+    }
+    return double(changed) / double(a.pixels.size());
+}
+
+// The ground's colour has no red, and blue at least half its green, lit or not: the vehicle's
+// green has no blue, its white box as much red as green, and the sky has red.
+bool isGround(std::uint32_t rgb) {
+    const int r = int(rgb >> 16), g = int((rgb >> 8) & 0xFF), b = int(rgb & 0xFF);
+    return r == 0 && g > 0 && 2 * b >= g;
+}
+
 int Screenshot::colourCount() const {
     return int(std::set<std::uint32_t>(pixels.begin(), pixels.end()).size());
 }
 
-ToytownProcess::ToytownProcess(const std::vector<std::string>& args, const char* display,
-                               const std::vector<std::string>& wrapper, const std::vector<std::string>& environment) {
+ToytownProcess::ToytownProcess(const std::vector<std::string>& command, const char* display,
+                               const std::vector<std::string>& environment, const std::string& directory) {
     char pattern[] = "/tmp/toytown-test-XXXXXX";
     const std::string dir = mkdtemp(pattern);
     outPath = dir + "/stdout";
@@ -79,22 +142,21 @@ ToytownProcess::ToytownProcess(const std::vector<std::string>& args, const char*
         for (const std::string& entry : environment) {
             putenv(const_cast<char*>(entry.c_str()));
         }
-        std::vector<char*> argv;
-        argv.reserve(wrapper.size() + args.size() + 2);
-        for (const std::string& word : wrapper) {
-            argv.push_back(const_cast<char*>(word.c_str()));
+        if (!directory.empty() && chdir(directory.c_str()) != 0) {
+            _exit(126);
         }
-        argv.push_back(const_cast<char*>(TOYTOWN_BINARY));
-        for (const std::string& arg : args) {
-            argv.push_back(const_cast<char*>(arg.c_str()));
+        std::vector<char*> argv;
+        argv.reserve(command.size() + 1);
+        for (const std::string& word : command) {
+            argv.push_back(const_cast<char*>(word.c_str()));
         }
         argv.push_back(nullptr);
         execvp(argv[0], argv.data());
         _exit(127);
     }
     // Xvfb now and then turns a connection away while the program makes its own: try again briefly.
-    for (int attempt = 0; attempt < 40 && x == nullptr; ++attempt) {
-        x = XOpenDisplay(nullptr);
+    for (int attempt = 0; attempt < 40 && x == nullptr && display != nullptr; ++attempt) {
+        x = XOpenDisplay(display);
         if (x == nullptr) {
             pause(0.05);
         }
@@ -147,6 +209,24 @@ Screenshot ToytownProcess::screenshot() const {
     }
     XDestroyImage(image);
     return shot;
+}
+
+double ToytownProcess::outlineChangeOver(double seconds) const {
+    const Screenshot before = screenshot();
+    pause(seconds);
+    return outlineChange(before, screenshot());
+}
+
+ToytownProcess::Place ToytownProcess::place() const {
+    Place where;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(x, window, &attributes) != 0) {
+        where.width = attributes.width;
+        where.height = attributes.height;
+        Window child = 0;
+        XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &where.left, &where.top, &child);
+    }
+    return where;
 }
 
 void ToytownProcess::press(KeySym key, int times) {

@@ -19,13 +19,13 @@ std::string goldenPath(const std::string& name) {
     return std::string(TOYTOWN_GOLDEN_DIR) + "/" + name + ".png";
 }
 
-void expectMatchesGolden(const Image& actual, const std::string& name) {
+void expectMatches(const Image& actual, const std::string& path, const std::string& name) {
     if (std::getenv("TOYTOWN_UPDATE_GOLDEN") != nullptr) {
-        ASSERT_TRUE(writePng(goldenPath(name), actual)) << goldenPath(name);
+        ASSERT_TRUE(writePng(path, actual)) << path;
         return;
     }
     Image golden;
-    ASSERT_TRUE(readPng(goldenPath(name), golden)) << "cannot read " << goldenPath(name);
+    ASSERT_TRUE(readPng(path, golden)) << "cannot read " << path;
     ASSERT_EQ(golden.width, actual.width);
     ASSERT_EQ(golden.height, actual.height);
 
@@ -54,6 +54,10 @@ void expectMatchesGolden(const Image& actual, const std::string& name) {
     }
 }
 
+void expectMatchesGolden(const Image& actual, const std::string& name) {
+    expectMatches(actual, goldenPath(name), name);
+}
+
 using Golden = RealGl;
 
 TEST_F(Golden, FirstFrame) {
@@ -79,6 +83,14 @@ TEST_F(Golden, DrivenVehicle) {
     }
     frame();
     expectMatchesGolden(frame(), "driven-vehicle");
+}
+
+// The icon the package installs is what the drawing code draws (scripts/pictures.sh renders it).
+TEST_F(Golden, LauncherIcon) {
+    const Image& icon = drawIcon();
+    ASSERT_EQ(icon.width, iconSize);
+    ASSERT_EQ(icon.height, iconSize);
+    expectMatches(icon, TOYTOWN_ICON, "icon");
 }
 
 TEST_F(Golden, FromBelow) {

@@ -1,6 +1,6 @@
-// pictures DIR: renders the README's pictures with the program's own scene code into DIR:
-// toytown.png, the town by day from the default orbit, and frame-NNN.png, a run from the start
-// through the orbit and the first sunrise, for an animation.
+// pictures DIR: renders the README's pictures and the launcher's icon with the program's own scene
+// code into DIR: toytown.png, the town by day from the default orbit; frame-NNN.png, a run from the
+// start through the orbit and the first sunrise, for an animation; and icon.png.
 #include <GL/freeglut.h>
 
 #include <cstdio>
@@ -45,5 +45,8 @@ int main(int argc, char** argv) {
     scene.sunAngle = 1.2f;
     display();
     display();
-    return writePng(dir + "/toytown.png", lastFrame()) ? 0 : 1;
+    if (!writePng(dir + "/toytown.png", lastFrame())) {
+        return 1;
+    }
+    return writePng(dir + "/icon.png", drawIcon()) ? 0 : 1;
 }

@@ -2,9 +2,7 @@
 // frame used, and the colour the GL must show there.
 #include <GL/glut.h>
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "app/scene_state.h"
 #include "real_gl.h"
@@ -172,13 +170,7 @@ TEST_F(Probes, ResizedWindowStretchesThePictureInsteadOfRefittingIt) {
     GLdouble projection[16];
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
 
-    glutReshapeWindow(1000, 400);
-    GLint viewport[4] = {};
-    for (int i = 0; i < 100 && viewport[2] != 1000; ++i) {  // freeglut's own reshape sets the viewport
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        pumpEvents();
-        glGetIntegerv(GL_VIEWPORT, viewport);
-    }
+    resizeWindow(1000, 400);
     const Image& wide = frame();
     ASSERT_EQ(wide.width, 1000);
     ASSERT_EQ(wide.height, 400);

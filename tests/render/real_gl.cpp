@@ -6,9 +6,11 @@
 #include <png.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "app/scene_state.h"
 #include "render/render.h"
@@ -39,6 +41,12 @@ void captureBackBuffer() {
 }
 
 void noDrawing() {}
+
+void pumpWindowEvents() {
+    for (int i = 0; i < 3; ++i) {
+        glutMainLoopEvent();
+    }
+}
 
 }  // namespace
 
@@ -117,6 +125,29 @@ bool enabled(unsigned int capability) {
     return glIsEnabled(capability) == GL_TRUE;
 }
 
+void resizeWindow(int width, int height) {
+    glutReshapeWindow(width, height);
+    GLint viewport[4] = {};
+    for (int i = 0; i < 100 && (viewport[2] != width || viewport[3] != height); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        pumpWindowEvents();
+        glGetIntegerv(GL_VIEWPORT, viewport);
+    }
+}
+
+const Image& drawIcon() {
+    resizeWindow(iconSize, iconSize);
+    scene = SceneState{};
+    initScene();
+    // Far out, so that the whole town and the sun fit the square.
+    scene.cameraAngle = 0.8f;
+    scene.cameraDistance = 520.0f;
+    scene.sunAngle = 1.2f;
+    display();  // the sun's first daytime frame switches the light on and sets the sky
+    display();
+    return lastFrame();
+}
+
 void RealGl::SetUp() {
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB | GLUT_DEPTH);
     glutInitWindowSize(800, 600);
@@ -144,7 +175,5 @@ const Image& RealGl::frame() {
 }
 
 void RealGl::pumpEvents() {
-    for (int i = 0; i < 3; ++i) {
-        glutMainLoopEvent();
-    }
+    pumpWindowEvents();
 }

@@ -1,0 +1,29 @@
+# Run by CPack on the staged files before it builds the Debian package: puts the documentation in
+# Debian's form. The man page and the changelog are compressed (gzip -9n: the same bytes on every
+# build), and the licence becomes the package's machine-readable copyright file.
+file(GLOB_RECURSE staged_docs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/doc/toytown/LICENSE")
+if(NOT staged_docs)
+  message(FATAL_ERROR "no staged share/doc/toytown/LICENSE under ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
+endif()
+get_filename_component(docs "${staged_docs}" DIRECTORY)
+get_filename_component(share "${docs}/../.." ABSOLUTE)
+
+file(READ "${docs}/LICENSE" license)
+string(REGEX REPLACE "^MIT License\n\n" "" license "${license}")
+string(REGEX REPLACE "\n\n" "\n.\n" license "${license}")
+string(REGEX REPLACE "\n([^\n])" "\n \\1" license "${license}")
+file(WRITE "${docs}/copyright"
+     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+     "Upstream-Name: toytown\n\n"
+     "Files: *\n"
+     "Copyright: 2026 The toytown developers\n"
+     "License: Expat\n ${license}")
+file(REMOVE "${docs}/LICENSE")  # its text is in copyright now
+
+configure_file("${CPACK_TOYTOWN_SOURCE_DIR}/packaging/changelog" "${docs}/changelog" COPYONLY)
+foreach(file "${docs}/changelog" "${share}/man/man6/toytown.6")
+  execute_process(COMMAND gzip -9nf "${file}" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "gzip ${file} failed")
+  endif()
+endforeach()

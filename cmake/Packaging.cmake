@@ -1,0 +1,58 @@
+# Where `cmake --install` puts toytown, and the packages CPack makes of it: a Debian package on
+# Linux, a zip on Windows.
+include(GNUInstallDirs)
+
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+set(CPACK_PACKAGE_NAME toytown)
+set(CPACK_PACKAGE_VENDOR "The toytown developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small animated 3D toy town with a vehicle to drive")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+  # The zip holds the program, what it is and its keys, and the licences of toytown and of the
+  # freeglut linked into it.
+  find_file(TOYTOWN_GLUT_LICENSE COPYING PATHS ${GLUT_INCLUDE_DIR}/../share/doc/freeglut NO_DEFAULT_PATH
+            DOC "freeglut's licence, shipped beside the program it is linked into")
+  if(NOT TOYTOWN_GLUT_LICENSE)
+    message(FATAL_ERROR "freeglut's licence (share/doc/freeglut/COPYING beside its headers) was not found; "
+                        "scripts/windows.sh builds freeglut with it")
+  endif()
+  install(TARGETS toytown RUNTIME DESTINATION .)
+  install(FILES packaging/README-windows.txt DESTINATION . RENAME README.txt)
+  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+  install(FILES ${TOYTOWN_GLUT_LICENSE} DESTINATION . RENAME LICENSE-freeglut.txt)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME toytown-${PROJECT_VERSION}-windows-x86_64)
+else()
+  install(TARGETS toytown RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES packaging/toytown.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES packaging/toytown.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+  install(FILES packaging/toytown.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # toytown_<version>_<architecture>.deb
+  set(CPACK_DEBIAN_PACKAGE_SECTION games)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The toytown developers <toytown@example.org>")
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "toytown draws a small town in one window with OpenGL: a ground slab, three
+tower blocks, three gabled houses and sixteen trees. A camera circles the
+town and a sun swings across the sky, lighting the town while it is up.
+The keypad digits drive a small vehicle about; other keys bring the camera
+nearer or farther, stop and restart its orbit, and reset the controls.")
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # Depends worked out by dpkg-shlibdeps
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+  # Debian's own form of the documentation: a compressed man page and changelog, and the licence
+  # as the package's copyright file.
+  set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebianDocs.cmake)
+  set(CPACK_TOYTOWN_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+  # lintian reports no error and no warning. Two notes at its info level stay: the program keeps
+  # the compiler's .comment section (stripping it too gains a few hundred bytes), and it is linked
+  # without -z now (hardening-no-bindnow): Debian's default linker flags, which package.sh uses,
+  # leave that to packages that ask for every hardening feature.
+endif()
+
+include(CPack)
