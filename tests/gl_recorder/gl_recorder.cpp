@@ -238,3 +238,41 @@ void FGAPIENTRY glutSolidCube(double size) {
 void FGAPIENTRY glutSolidSphere(double radius, GLint slices, GLint stacks) {
     recordDouble("glutSolidSphere", {radius, double(slices), double(stacks)});
 }
+
+#ifdef _WIN32
+// On Windows freeglut's header turns the program's glutInit and glutCreateWindow into these, which
+// take the C runtime's exit along (the test build compiles this file without that header trick).
+extern "C" void FGAPIENTRY __glutInitWithExit(int* argcp, char** argv, void(__cdecl*)(int)) {
+    glutInit(argcp, argv);
+}
+extern "C" int FGAPIENTRY __glutCreateWindowWithExit(const char* title, void(__cdecl*)(int)) {
+    return glutCreateWindow(title);
+}
+
+// The program's code is compiled against GL headers that declare the GL functions as imports from
+// opengl32.dll, so it calls each through a pointer named __imp_<name>, which opengl32's import
+// library would hold. These lead to the stand-ins instead.
+#define TOYTOWN_IMPORTED(name)           \
+    extern "C" {                         \
+    decltype(&name) __imp_##name = name; \
+    }
+TOYTOWN_IMPORTED(glClear)
+TOYTOWN_IMPORTED(glClearColor)
+TOYTOWN_IMPORTED(glClearDepth)
+TOYTOWN_IMPORTED(glEnable)
+TOYTOWN_IMPORTED(glDepthFunc)
+TOYTOWN_IMPORTED(glCullFace)
+TOYTOWN_IMPORTED(glMatrixMode)
+TOYTOWN_IMPORTED(glLoadIdentity)
+TOYTOWN_IMPORTED(glPushMatrix)
+TOYTOWN_IMPORTED(glPopMatrix)
+TOYTOWN_IMPORTED(glTranslatef)
+TOYTOWN_IMPORTED(glScalef)
+TOYTOWN_IMPORTED(glRotatef)
+TOYTOWN_IMPORTED(glColor3f)
+TOYTOWN_IMPORTED(glBegin)
+TOYTOWN_IMPORTED(glEnd)
+TOYTOWN_IMPORTED(glVertex3f)
+TOYTOWN_IMPORTED(glMaterialf)
+TOYTOWN_IMPORTED(glLightfv)
+#endif

@@ -9,21 +9,23 @@ namespace {
 
 using FrameTest = Recording;
 
-struct Eye {
+struct View {
     float angle;
     float distance;
-    double x, y, z;
 };
 
-// The eye circles the y axis at radius and height d: (d cos a, d, d sin a), in double from the float state.
 const float halfPi = static_cast<float>(M_PI / 2);
-const Eye eyes[] = {
-    {0.0f, 200.0f, 200.0, 200.0, 0.0},
-    {halfPi, 200.0f, -8.7422780003724818e-06, 200.0, 199.9999999999998},
-    {1.0f, 0.0f, 0.0, 0.0, 0.0},
-    {0.0f, -45.0f, -45.0, -45.0, 0.0},
-    {3.0f, -45.0f, -45.0 * std::cos(3.0), -45.0, -45.0 * std::sin(3.0)},
-};
+const View views[] = {{0.0f, 200.0f}, {halfPi, 200.0f}, {1.0f, 0.0f}, {0.0f, -45.0f}, {3.0f, -45.0f}};
+
+// The C runtime's own cosine and sine in double. Through a volatile, so that the compiler cannot work
+// them out itself while it builds the test: near pi/2 Windows' runtime differs from the correctly
+// rounded value by a few hundred units in the last place (glibc gives the correctly rounded one).
+double runtimeCos(volatile double a) {
+    return std::cos(a);
+}
+double runtimeSin(volatile double a) {
+    return std::sin(a);
+}
 
 TEST_F(FrameTest, ClearsPlacesTheEyeDrawsTownThenVehicleAndSwaps) {
     scene.cameraDistance = 200.0f;
@@ -45,15 +47,18 @@ TEST_F(FrameTest, ClearsPlacesTheEyeDrawsTownThenVehicleAndSwaps) {
 }
 
 TEST_F(FrameTest, EyeFollowsAngleAndDistance) {
-    // A float cosine would put the eye elsewhere at pi/2: that row tells the precisions apart.
-    ASSERT_NE(double(200.0f * std::cos(halfPi)), eyes[1].x);
-    for (const Eye& eye : eyes) {
-        scene.cameraAngle = eye.angle;
-        scene.cameraDistance = eye.distance;
+    // The eye circles the y axis at radius and height d: (d cos a, d, d sin a), in double from the
+    // float state. A float cosine would put it elsewhere at pi/2: that row tells the precisions apart.
+    ASSERT_NE(double(200.0f * std::cos(halfPi)), 200.0 * runtimeCos(halfPi));
+    for (const View& view : views) {
+        scene.cameraAngle = view.angle;
+        scene.cameraDistance = view.distance;
+        const double d = view.distance;
         const Calls frame = recordOf(display);
         ASSERT_GE(frame.size(), 4u);
-        EXPECT_EQ(frame[3], (Call{"gluLookAt", {eye.x, eye.y, eye.z, 0, 0, 0, 0, 1, 0}}))
-            << "angle " << eye.angle << ", distance " << eye.distance;
+        EXPECT_EQ(frame[3],
+                  (Call{"gluLookAt", {d * runtimeCos(view.angle), d, d * runtimeSin(view.angle), 0, 0, 0, 0, 1, 0}}))
+            << "angle " << view.angle << ", distance " << view.distance;
     }
 }
 

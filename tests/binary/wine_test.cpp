@@ -1,0 +1,200 @@
+// The Windows zip as a user meets it: unpacked, its toytown.exe started under Wine (Wine's opengl32
+// draws through GLX on Mesa) on an X display of its own, typed at with real key events and judged
+// by what its window shows. Wine keeps its files in a prefix of its own in the build tree.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "toytown_process.h"
+
+namespace {
+
+const std::string wineDir = TOYTOWN_WINE_DIR;
+const std::string unpacked = wineDir + "/unpacked";
+const std::string programDir = unpacked + "/toytown-" TOYTOWN_VERSION "-windows-x86_64";
+const std::string prefix = wineDir + "/prefix";
+
+// Wine, quiet, with its own prefix and without the .NET and HTML engines it would offer to install.
+const std::vector<std::string> wineEnvironment = {"WINEPREFIX=" + prefix, "WINEDEBUG=-all",
+                                                  "WINEDLLOVERRIDES=mscoree,mshtml="};
+
+std::string run(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+            output.append(buffer, n);
+        }
+        pclose(pipe);
+    }
+    return output;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Every file under a folder with its size and time of change: a program that writes a file shows here.
+std::string filesUnder(const std::string& dir) {
+    return run("find '" + dir + "' -type f -printf '%p %s %T@\\n' 2>/dev/null | sort");
+}
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+// The display, the unpacked zip and the Wine prefix, made once for all the tests.
+class WineWorld : public ::testing::Environment {
+public:
+    void SetUp() override {
+        display = std::make_unique<PrivateDisplay>();
+        ASSERT_FALSE(display->name().empty()) << "Xvfb did not start";
+        std::system(("rm -rf '" + unpacked + "' && mkdir -p '" + unpacked + "'").c_str());
+        const std::string unzip =
+            "cd '" + unpacked + "' && '" CMAKE_COMMAND "' -E tar xf '" TOYTOWN_WINDOWS_ZIP "' >/dev/null";
+        ASSERT_EQ(std::system(unzip.c_str()), 0) << unzip;
+        if (!exists(prefix + "/system.reg")) {
+            std::string boot = "DISPLAY=" + display->name();
+            for (const std::string& entry : wineEnvironment) {
+                boot += " " + entry;
+            }
+            boot += " wineboot -i >/dev/null 2>&1; DISPLAY=" + display->name() + " WINEPREFIX='" + prefix +
+                    "' wineserver -w";
+            std::system(boot.c_str());
+            ASSERT_TRUE(exists(prefix + "/system.reg")) << "wineboot made no prefix: " << boot;
+        }
+    }
+
+    void TearDown() override {
+        std::system(("WINEPREFIX='" + prefix + "' wineserver -k >/dev/null 2>&1").c_str());
+        display.reset();
+    }
+
+    static std::unique_ptr<PrivateDisplay> display;
+};
+std::unique_ptr<PrivateDisplay> WineWorld::display;
+const auto* const world = ::testing::AddGlobalTestEnvironment(new WineWorld);
+
+TEST(WindowsZip, HoldsTheProgramItsKeysAndBothLicences) {
+    for (const char* file : {"toytown.exe", "README.txt", "LICENSE.txt", "LICENSE-freeglut.txt"}) {
+        EXPECT_TRUE(exists(programDir + "/" + file)) << file << " is not in the zip";
+    }
+    std::ifstream readme(programDir + "/README.txt");
+    std::stringstream text;
+    text << readme.rdbuf();
+    for (const char* key : {"+", "-", "p", "r", "8", "2", "5", "6", "4"}) {
+        EXPECT_NE(text.str().find(std::string("\n  ") + key + "   "), std::string::npos) << "no key " << key;
+    }
+}
+
+TEST(WindowsZip, ProgramImportsOnlyDllsThatComeWithWindows) {
+    const std::set<std::string> windows = {"advapi32.dll", "gdi32.dll",    "glu32.dll",  "kernel32.dll",
+                                           "msvcrt.dll",   "opengl32.dll", "user32.dll", "winmm.dll"};
+    std::set<std::string> imported;
+    for (std::string line : linesOf(run("x86_64-w64-mingw32-objdump -p '" + programDir + "/toytown.exe'"))) {
+        const std::size_t name = line.find("DLL Name: ");
+        if (name != std::string::npos) {
+            line = line.substr(name + 10);
+            std::transform(line.begin(), line.end(), line.begin(), [](unsigned char c) { return std::tolower(c); });
+            imported.insert(line);
+        }
+    }
+    EXPECT_TRUE(imported.count("opengl32.dll") == 1 && imported.count("glu32.dll") == 1) << "not a GL program?";
+    for (const std::string& dll : imported) {
+        EXPECT_EQ(windows.count(dll), 1u) << dll << " does not come with Windows";
+    }
+}
+
+class Wine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(WineWorld::display != nullptr);
+        run("rm -rf '" + wineDir + "/cwd' && mkdir -p '" + wineDir + "/cwd'");
+        profileBefore = filesUnder(prefix + "/drive_c");
+        program =
+            std::make_unique<ToytownProcess>(std::vector<std::string>{"wine", programDir + "/toytown.exe"},
+                                             WineWorld::display->name().c_str(), wineEnvironment, wineDir + "/cwd");
+        ASSERT_NE(program->waitForWindow(60.0), 0u)
+            << "no window; status " << program->waitForExit(0).status << ", stderr: " << program->err();
+        pause(1.0);
+    }
+
+    // Closed as a window manager closes it: status 0, no file written, and nothing printed but the
+    // toolkit's two lines about Wine's display device.
+    void expectClosesCleanly() {
+        program->requestClose();
+        const Exit exit = program->waitForExit(20.0);
+        EXPECT_TRUE(exit.exited) << "still running 20 s after its window was closed";
+        EXPECT_EQ(exit.status, 0);
+        EXPECT_EQ(program->out(), "");
+        for (const std::string& line : linesOf(program->err())) {
+            const bool known = line.find("fgPlatformInitialize: CreateDC failed, Screen size info may be incorrect") !=
+                                   std::string::npos ||
+                               line == "This is quite likely caused by a bad '-display' parameter";
+            EXPECT_TRUE(known) << "on stderr: " << line;
+        }
+        std::system(("WINEPREFIX='" + prefix + "' wineserver -w").c_str());
+        EXPECT_EQ(run("ls -A '" + wineDir + "/cwd'"), "") << "files written in its working folder";
+        EXPECT_EQ(filesUnder(prefix + "/drive_c"), profileBefore) << "files written on its C: drive";
+    }
+
+    std::string profileBefore;
+    std::unique_ptr<ToytownProcess> program;
+};
+
+TEST_F(Wine, OpensItsWindowAtTheTopLeftDrawsAnimatesAndEndsWhenClosed) {
+    const ToytownProcess::Place place = program->place();
+    EXPECT_EQ(place.width, 800);
+    EXPECT_EQ(place.height, 600);
+    // With no window manager Wine draws the frame itself: the client area sits below its caption
+    // and inside its border (at +4+23 here), so allow for a frame of that order.
+    EXPECT_GE(place.left, 0);
+    EXPECT_LE(place.left, 10);
+    EXPECT_GE(place.top, 0);
+    EXPECT_LE(place.top, 40);
+
+    EXPECT_GT(program->screenshot().colourCount(), 8) << "the window shows no town";
+    EXPECT_GT(program->outlineChangeOver(0.5), 0.01) << "the orbit does not move";
+    expectClosesCleanly();
+}
+
+TEST_F(Wine, KeysBringTheCameraCloseAndDriveTheVehicleOffWhileEscapeDoesNothing) {
+    EXPECT_FALSE(isGround(program->screenshot().at(400, 300))) << "no vehicle at the centre";
+    program->press(XK_8, 30);  // 30 units a step: gone within frames
+    pause(1.0);
+    const std::uint32_t centre = program->screenshot().at(400, 300);
+    EXPECT_TRUE(isGround(centre)) << "the centre still shows 0x" << std::hex << centre;
+
+    program->press(XK_plus, 40);  // distance 200 down to 0: the eye on its target sees nothing
+    pause(1.0);
+    EXPECT_EQ(program->screenshot().colourCount(), 1) << "at distance 0 only the clear colour should show";
+
+    program->press(XK_Escape);
+    program->press(XK_minus, 40);
+    pause(1.0);
+    EXPECT_TRUE(program->running()) << "Escape ended it";
+    EXPECT_GT(program->screenshot().colourCount(), 8) << "back at distance 200 the town should show";
+    EXPECT_GT(program->outlineChangeOver(0.5), 0.01) << "the orbit stopped";
+    expectClosesCleanly();
+}
+
+}  // namespace
