@@ -31,11 +31,18 @@ if [ ! -f "$freeglut/lib/libglut.a" ]; then
     # apt checks what it fetched against the signed index; dpkg-source checks it again.
     (cd "$fetch" && "${apt[@]}" source --download-only freeglut=3.4.0-1 >/dev/null &&
         dpkg-source --no-check -x freeglut_3.4.0-1.dsc source >/dev/null)
-    cmake -S "$fetch/source" -B "$fetch/build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$freeglut" -DFREEGLUT_BUILD_DEMOS=OFF \
-        -DFREEGLUT_BUILD_STATIC_LIBS=ON -DFREEGLUT_BUILD_SHARED_LIBS=OFF -DFREEGLUT_REPLACE_GLUT=ON >/dev/null
-    cmake --build "$fetch/build" --parallel "$(cores)" >/dev/null
-    cmake --install "$fetch/build" >/dev/null
+    # Built as "glut", so that it installs GL/glut.h and CMake's FindGLUT finds it as on Linux. Its
+    # own compiler warnings go to the log, which is shown only when the build fails.
+    if ! {
+        cmake -S "$fetch/source" -B "$fetch/build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+            -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$freeglut" -DFREEGLUT_BUILD_DEMOS=OFF \
+            -DFREEGLUT_BUILD_STATIC_LIBS=ON -DFREEGLUT_BUILD_SHARED_LIBS=OFF -DFREEGLUT_REPLACE_GLUT=ON &&
+            cmake --build "$fetch/build" --parallel "$(cores)" &&
+            cmake --install "$fetch/build"
+    } >"$fetch/build.log" 2>&1; then
+        cat "$fetch/build.log" >&2
+        exit 1
+    fi
     install -D -m 644 "$fetch/source/COPYING" "$freeglut/share/doc/freeglut/COPYING"
 fi
 

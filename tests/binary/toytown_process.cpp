@@ -49,6 +49,12 @@ Window findByTitle(Display* x, Window under) {
     return found;
 }
 
+// Windows come and go while the tree is searched (the toolkit's, Wine's): an X error about one that
+// has gone is expected, and must not end the test as Xlib's default handler would.
+int ignoreXErrors(Display* /*x*/, XErrorEvent* /*error*/) {
+    return 0;
+}
+
 }  // namespace
 
 void pause(double seconds) {
@@ -57,10 +63,12 @@ void pause(double seconds) {
 
 PrivateDisplay::PrivateDisplay() {
     // The first free display number from :10 on. Xvfb exits at once when another server has the
-    // number, and the next one is tried; it is ready when a client can connect.
+    // number, and the next one is tried. It is ready when a client can connect, and it is this one
+    // when its lock file names it: a test starting beside this one may have taken the number first.
     for (int number = 10; number < 200 && displayName.empty(); ++number) {
         const std::string candidate = ":" + std::to_string(number);
-        if (access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0) {
+        const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+        if (access(lock.c_str(), F_OK) == 0) {
             continue;
         }
         pid = fork();
@@ -77,13 +85,15 @@ PrivateDisplay::PrivateDisplay() {
                 pid = -1;
             } else if (Display* x = XOpenDisplay(candidate.c_str())) {
                 XCloseDisplay(x);
-                displayName = candidate;
+                if (std::atol(slurp(lock).c_str()) == long(pid)) {
+                    displayName = candidate;
+                }
                 break;
             } else {
                 pause(0.05);
             }
         }
-        if (displayName.empty() && pid > 0) {  // never ready
+        if (displayName.empty() && pid > 0) {  // another server's number, or never ready
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
             pid = -1;
@@ -154,6 +164,7 @@ ToytownProcess::ToytownProcess(const std::vector<std::string>& command, const ch
         execvp(argv[0], argv.data());
         _exit(127);
     }
+    XSetErrorHandler(ignoreXErrors);
     // Xvfb now and then turns a connection away while the program makes its own: try again briefly.
     for (int attempt = 0; attempt < 40 && x == nullptr && display != nullptr; ++attempt) {
         x = XOpenDisplay(display);
