@@ -42,11 +42,19 @@ need_test_tools() {
     need dpkg-shlibdeps dpkg-dev
 }
 
-need_windows_tools() {
+# What windows.sh needs to build the zip; need_windows_tools adds what the Windows tests need.
+need_windows_build_tools() {
+    need cmake cmake
+    need make make
     need x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix
     need /usr/x86_64-w64-mingw32/include/GL/glu.h mingw-w64-x86-64-dev
-    need x86_64-w64-mingw32-objdump binutils-mingw-w64-x86-64
     need dpkg-source dpkg-dev
+    need apt-get apt
+}
+
+need_windows_tools() {
+    need_windows_build_tools
+    need x86_64-w64-mingw32-objdump binutils-mingw-w64-x86-64
     need /usr/src/googletest/googletest/CMakeLists.txt libgtest-dev
     need /usr/src/googletest/googlemock/CMakeLists.txt libgmock-dev
     need wine wine

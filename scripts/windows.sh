@@ -7,12 +7,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
-need cmake cmake
-need make make
-need x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix
-need /usr/x86_64-w64-mingw32/include/GL/glu.h mingw-w64-x86-64-dev
-need dpkg-source dpkg-dev
-need apt-get apt
+need_windows_build_tools
 install_missing
 
 dir=build-windows
