@@ -36,7 +36,8 @@ def profile(build, frames):
                    LD_PRELOAD=os.path.abspath(os.path.join(build, "libswap_counter.so")))
         subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", "--toggle-collect=display()",
                         "--toggle-collect=idle()", os.path.join(build, "toytown")],
-                       env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                       env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       timeout=900)  # a program that never swaps would never reach its last frame
         report = subprocess.run(["callgrind_annotate", "--inclusive=no", "--threshold=100", out],
                                 check=True, capture_output=True, text=True).stdout
     totals = {}

@@ -7,11 +7,15 @@ round; the table gives medians and the ratios. Run it on an X display (scripts/b
 usage: frame_rate.py BUILD_DIR [ROUNDS] [SECONDS]"""
 
 import os
+import signal
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
+
+
+FIRST_FRAME_LIMIT = 30.0  # seconds for a program to show its first frame before the run gives up
 
 
 def run(command, counter, seconds):
@@ -20,27 +24,38 @@ def run(command, counter, seconds):
         swaps = os.path.join(tmp, "swaps")
         env = dict(os.environ, LD_PRELOAD=counter, TOYTOWN_SWAPS_FILE=swaps)
         started = time.monotonic_ns()
-        process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # A session of its own, so that the program and anything it starts end with the run.
+        process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   start_new_session=True)
+        try:
+            def read():
+                try:
+                    with open(swaps) as f:
+                        frames, first = f.read().split()
+                    return int(frames), int(first), time.monotonic_ns()
+                except (OSError, ValueError):
+                    return 0, 0, time.monotonic_ns()
 
-        def read():
+            while read()[0] == 0:
+                if process.poll() is not None:
+                    sys.exit(f"{command[0]} ended with status {process.returncode} before its first frame")
+                if time.monotonic_ns() - started > FIRST_FRAME_LIMIT * 1e9:
+                    sys.exit(f"{command[0]} showed no frame in {FIRST_FRAME_LIMIT:.0f} s: is the display there, "
+                             f"and does it swap its buffers with glXSwapBuffers?")
+                time.sleep(0.005)
+            _, first, _ = read()
+            time.sleep(1.0)
+            frames0, _, t0 = read()
+            time.sleep(seconds)
+            frames1, _, t1 = read()
+            with open(f"/proc/{process.pid}/status") as f:
+                peak = next(int(line.split()[1]) for line in f if line.startswith("VmHWM:"))
+        finally:
             try:
-                with open(swaps) as f:
-                    frames, first = f.read().split()
-                return int(frames), int(first), time.monotonic_ns()
-            except (OSError, ValueError):
-                return 0, 0, time.monotonic_ns()
-
-        while read()[0] == 0 and process.poll() is None:
-            time.sleep(0.005)
-        _, first, _ = read()
-        time.sleep(1.0)
-        frames0, _, t0 = read()
-        time.sleep(seconds)
-        frames1, _, t1 = read()
-        with open(f"/proc/{process.pid}/status") as f:
-            peak = next(int(line.split()[1]) for line in f if line.startswith("VmHWM:"))
-        process.kill()
-        process.wait()
+                os.killpg(process.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            process.wait()
         return {
             "fps": (frames1 - frames0) / ((t1 - t0) / 1e9),
             "startup_ms": (first - started) / 1e6,

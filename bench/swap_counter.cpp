@@ -1,6 +1,6 @@
 // libswap_counter.so, preloaded into an unchanged GL program (toytown, the floor, glxgears): counts
 // the frames it swaps with glXSwapBuffers, which freeglut's glutSwapBuffers calls. With
-// TOYTOWN_SWAPS_FILE set, it keeps "<frames> <first swap, CLOCK_MONOTONIC ns>" in that file,
+// TOYTOWN_SWAPS_FILE naming a new file, it keeps "<frames> <first swap, CLOCK_MONOTONIC ns>" there,
 // rewritten every 16 frames and at the first, so another process can follow the frame rate.
 // With TOYTOWN_EXIT_AFTER_FRAMES=N the process exits (status 0) after its Nth frame.
 #include <GL/glx.h>
@@ -27,7 +27,8 @@ long long now() {
 void report() {
     if (file == -2) {
         const char* path = std::getenv("TOYTOWN_SWAPS_FILE");
-        file = path != nullptr ? open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644) : -1;
+        // A new file only, never one planted in its place: the caller names one in a folder of its own.
+        file = path != nullptr ? open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600) : -1;
     }
     if (file >= 0) {
         char line[64];
