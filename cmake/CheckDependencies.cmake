@@ -1,68 +1,130 @@
-# Looks for everything the tests and benchmarks need and stops configure with one message that names
-# every missing Debian package, rather than a CMake error about the first missing target.
+# Looks for what the tests and benchmarks need, group by group. The unit tests need GoogleTest alone;
+# each other group of tests is added when its tools are found, and configure prints one summary of the
+# groups left out and the Debian packages that would add them. TOYTOWN_ALL_TESTS (the test command's
+# preset) makes any group left out an error instead, as a missing GoogleTest or Google Benchmark
+# always is: one message that names every missing package.
 
-set(toytown_missing_packages)
+option(TOYTOWN_ALL_TESTS "Stop configure when any group of tests would be left out" OFF)
 
-# toytown_need(FOUND PACKAGE): PACKAGE is missing unless FOUND is true.
+set(toytown_missing)     # what the group being looked at lacks
+set(toytown_left_out)    # "group: packages" for each group left out
+set(toytown_all_missing)
+
+# toytown_need(FOUND PACKAGE): the group lacks PACKAGE unless FOUND is true.
 macro(toytown_need found package)
   if(NOT ${found})
-    list(APPEND toytown_missing_packages ${package})
+    list(APPEND toytown_missing ${package})
   endif()
 endmacro()
 
-# toytown_need_program(NAME PACKAGE): a program the tests run.
+# toytown_need_program(NAME PACKAGE): a program the group's tests run.
 macro(toytown_need_program name package)
   string(MAKE_C_IDENTIFIER "TOYTOWN_PROGRAM_${name}" variable)
   find_program(${variable} ${name})
   toytown_need(${variable} ${package})
 endmacro()
 
+# toytown_need_file(PATH PACKAGE): a file the group's tests use, such as Mesa's driver.
+macro(toytown_need_file pattern package)
+  file(GLOB toytown_found_files ${pattern})
+  toytown_need(toytown_found_files ${package})
+endmacro()
+
+# toytown_group(NAME): closes a group, whose needs were named just before. TOYTOWN_TESTS_<NAME> says
+# whether it is built.
+macro(toytown_group name)
+  if(toytown_missing)
+    list(REMOVE_DUPLICATES toytown_missing)
+    list(JOIN toytown_missing " " toytown_list)
+    list(APPEND toytown_left_out "${name}: ${toytown_list}")
+    list(APPEND toytown_all_missing ${toytown_missing})
+    set(TOYTOWN_TESTS_${name} OFF)
+  else()
+    set(TOYTOWN_TESTS_${name} ON)
+  endif()
+  set(toytown_missing)
+endmacro()
+
+# What a group of tests of the real program on an X display of its own needs.
+macro(toytown_need_display)
+  toytown_need(X11_FOUND libx11-dev)
+  toytown_need(X11_Xtst_FOUND libxtst-dev)
+  toytown_need_program(Xvfb xvfb)
+  toytown_need_file("/usr/lib/*/dri/swrast_dri.so" libgl1-mesa-dri)
+endmacro()
+
 if(BUILD_TESTING AND CMAKE_CROSSCOMPILING)
   # The cross-built unit tests: GoogleTest built from the sources Debian ships.
   set(TOYTOWN_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources, for a cross build")
   if(NOT EXISTS ${TOYTOWN_GOOGLETEST_SOURCE}/googletest/CMakeLists.txt)
-    list(APPEND toytown_missing_packages libgtest-dev)
+    list(APPEND toytown_missing libgtest-dev)
   endif()
   if(NOT EXISTS ${TOYTOWN_GOOGLETEST_SOURCE}/googlemock/CMakeLists.txt)
-    list(APPEND toytown_missing_packages libgmock-dev)
+    list(APPEND toytown_missing libgmock-dev)
   endif()
+  toytown_group(unit)
 elseif(BUILD_TESTING)
   find_package(GTest QUIET)
   toytown_need(GTest_FOUND libgtest-dev)
   if(NOT TARGET GTest::gmock)
-    list(APPEND toytown_missing_packages libgmock-dev)
+    list(APPEND toytown_missing libgmock-dev)
   endif()
+  toytown_group(unit)
+
   find_package(X11 QUIET)
-  toytown_need(X11_FOUND libx11-dev)
-  toytown_need(X11_Xtst_FOUND libxtst-dev)
   find_package(PNG QUIET)
   toytown_need(PNG_FOUND libpng-dev)
   toytown_need_program(Xvfb xvfb)
+  toytown_need_file("/usr/lib/*/dri/swrast_dri.so" libgl1-mesa-dri)
+  toytown_group(render)
+
+  toytown_need_display()
+  toytown_group(binary)
+
+  toytown_need_display()
   toytown_need_program(valgrind valgrind)
+  toytown_group(memcheck)
+
   toytown_need_program(clang-format clang-format)
   toytown_need_program(clang-tidy clang-tidy)
   toytown_need_program(cppcheck cppcheck)
+  toytown_group(lint)
+
+  toytown_need_display()
   toytown_need_program(desktop-file-validate desktop-file-utils)
   toytown_need_program(groff groff)
   toytown_need_program(lintian lintian)
   toytown_need_program(dpkg-shlibdeps dpkg-dev)
+  toytown_need_program(diffoscope diffoscope-minimal)
+  toytown_group(install)
+
+  # The Windows zip, when the test command has made one.
   if(TOYTOWN_WINDOWS_ZIP)
+    toytown_need_display()
     toytown_need_program(wine wine)
     toytown_need_program(x86_64-w64-mingw32-objdump binutils-mingw-w64-x86-64)
+    toytown_need_program(wrestool icoutils)
+    toytown_group(windows)
   endif()
 endif()
 
 if(TOYTOWN_BUILD_BENCHMARKS)
   find_package(benchmark QUIET)
   toytown_need(benchmark_FOUND libbenchmark-dev)
+  toytown_group(benchmarks)
 endif()
 
-if(toytown_missing_packages)
-  list(REMOVE_DUPLICATES toytown_missing_packages)
-  list(JOIN toytown_missing_packages " " toytown_missing_list)
-  message(FATAL_ERROR
-    "The tests or benchmarks asked for need these Debian packages, which are missing:\n"
-    "  ${toytown_missing_list}\n"
-    "Install them (sudo apt-get install ${toytown_missing_list}) or configure without "
-    "-DBUILD_TESTING=ON and -DTOYTOWN_BUILD_BENCHMARKS=ON to build toytown alone.")
+if(toytown_left_out)
+  list(REMOVE_DUPLICATES toytown_all_missing)
+  list(JOIN toytown_all_missing " " toytown_packages)
+  list(JOIN toytown_left_out "\n  " toytown_groups)
+  set(toytown_summary "missing Debian packages, by group:\n  ${toytown_groups}\n"
+                      "Install them all with: sudo apt-get install ${toytown_packages}")
+  if(TOYTOWN_ALL_TESTS OR (BUILD_TESTING AND NOT TOYTOWN_TESTS_unit) OR
+     (TOYTOWN_BUILD_BENCHMARKS AND NOT TOYTOWN_TESTS_benchmarks))
+    message(FATAL_ERROR "The tests or benchmarks asked for cannot be built: ${toytown_summary}\n"
+                        "Or configure without -DBUILD_TESTING=ON and -DTOYTOWN_BUILD_BENCHMARKS=ON to build "
+                        "toytown alone.")
+  endif()
+  message(NOTICE "Some groups of tests are left out: ${toytown_summary}")
 endif()

@@ -20,6 +20,12 @@ file(WRITE "${docs}/copyright"
      "License: Expat\n ${license}")
 file(REMOVE "${docs}/LICENSE")  # its text is in copyright now
 
+# The changelog's newest entry is the version being packaged, or the package would tell two stories.
+file(STRINGS "${CPACK_TOYTOWN_SOURCE_DIR}/packaging/changelog" newest LIMIT_COUNT 1)
+if(NOT newest MATCHES "^toytown \\(${CPACK_PACKAGE_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog's newest entry (${newest}) is not for version ${CPACK_PACKAGE_VERSION}, "
+                      "the project's: add an entry for it")
+endif()
 configure_file("${CPACK_TOYTOWN_SOURCE_DIR}/packaging/changelog" "${docs}/changelog" COPYONLY)
 foreach(file "${docs}/changelog" "${share}/man/man6/toytown.6")
   execute_process(COMMAND gzip -9nf "${file}" RESULT_VARIABLE failed)

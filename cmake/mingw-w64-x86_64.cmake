@@ -16,3 +16,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The C and C++ runtimes linked in, so that a program needs only the DLLs that come with Windows.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+
+# CTest runs the cross-built tests under Wine.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/run-under-wine.sh)

@@ -9,8 +9,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 need_build_tools
 need /usr/include/benchmark/benchmark.h libbenchmark-dev
 need '/usr/lib/*/dri/swrast_dri.so' libgl1-mesa-dri
-need xvfb-run xvfb
-need xauth xauth
+need Xvfb xvfb
 need glxgears mesa-utils
 need valgrind valgrind
 need python3 python3
@@ -18,10 +17,10 @@ install_missing
 build bench "" >&2
 
 echo "## Frame rate, start-up and memory"
-on_private_display python3 bench/frame_rate.py build-bench "${1:-5}" "${2:-4}"
+on_private_display build-bench python3 bench/frame_rate.py build-bench "${1:-5}" "${2:-4}"
 echo
 echo "## Instructions per frame"
-on_private_display python3 bench/frame_profile.py build-bench
+on_private_display build-bench python3 bench/frame_profile.py build-bench
 echo
 echo "## Micro-benchmarks"
-on_private_display build-bench/bench/frame_bench --benchmark_min_time=0.5
+on_private_display build-bench build-bench/bench/frame_bench --benchmark_min_time=0.5

@@ -11,12 +11,14 @@ case "${1:-}" in
         clang-format --dry-run --Werror "${sources[@]}"
         ;;
     tidy)
-        mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$')
-        # A file the build does not compile would be checked with guessed flags: name it instead.
-        for unit in "${units[@]}"; do
-            if ! grep -q "\"file\": \"$PWD/$unit\"" "$build/compile_commands.json"; then
-                echo "$unit is not in $build/compile_commands.json: configure with the tests and benchmarks on" >&2
-                exit 1
+        # Each file with the flags the build gives it. A file this build does not compile (its group of
+        # tests left out) would be checked with guessed flags: it is named and left alone.
+        units=()
+        for unit in $(printf '%s\n' "${sources[@]}" | grep '\.cpp$'); do
+            if grep -q "\"file\": \"$PWD/$unit\"" "$build/compile_commands.json"; then
+                units+=("$unit")
+            else
+                echo "not built in $build, not checked: $unit"
             fi
         done
         # One file a process, as many at a time as there are cores.
@@ -27,10 +29,10 @@ case "${1:-}" in
         fi
         ;;
     cppcheck)
-        mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$')  # headers with the files that use them
+        # The files the build compiles, each with its own definitions and include folders.
         # useStlAlgorithm is a taste, not a fault: a plain loop reads as well in code this short.
-        cppcheck --enable=warning,style,performance,portability --std=c++17 --library=googletest \
-            --language=c++ --suppress=useStlAlgorithm --inline-suppr --error-exitcode=1 --quiet -I src "${units[@]}"
+        cppcheck --project="$build/compile_commands.json" --enable=warning,style,performance,portability \
+            --std=c++17 --library=googletest --suppress=useStlAlgorithm --inline-suppr --error-exitcode=1 --quiet
         ;;
     *)
         echo "usage: lint.sh format|tidy|cppcheck [BUILD_DIR]" >&2

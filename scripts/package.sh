@@ -12,6 +12,7 @@ install_missing
 
 out=$(mkdir -p "${1:-dist}" && cd "${1:-dist}" && pwd)
 dir=${BUILD_DIR:-build-package}
+reproducible_time
 # The flags are read at configure, hence a fresh one every time.
 CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
     LDFLAGS=$(dpkg-buildflags --get LDFLAGS) \

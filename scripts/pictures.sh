@@ -10,10 +10,11 @@ need_test_tools
 need /usr/bin/convert imagemagick
 install_missing
 build dev pictures
+build dev with_display
 
 frames=$(mktemp -d)
 trap 'rm -rf "$frames"' EXIT
-on_private_display build-dev/tests/pictures "$frames"
+on_private_display build-dev build-dev/tests/pictures "$frames"
 mkdir -p docs
 cp "$frames/toytown.png" docs/toytown.png
 cp "$frames/icon.png" packaging/toytown.png

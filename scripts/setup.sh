@@ -30,8 +30,6 @@ need_test_tools() {
     need /usr/include/benchmark/benchmark.h libbenchmark-dev
     need '/usr/lib/*/dri/swrast_dri.so' libgl1-mesa-dri
     need Xvfb xvfb
-    need xvfb-run xvfb
-    need xauth xauth
     need clang-format clang-format
     need clang-tidy clang-tidy
     need cppcheck cppcheck
@@ -40,6 +38,7 @@ need_test_tools() {
     need groff groff
     need lintian lintian
     need dpkg-shlibdeps dpkg-dev
+    need diffoscope diffoscope-minimal
 }
 
 # What windows.sh needs to build the zip; need_windows_tools adds what the Windows tests need.
@@ -82,22 +81,85 @@ install_missing() {
         "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $packages
 }
 
-# build PRESET [TARGET] [CMAKE OPTION...]: configures and builds a preset of CMakePresets.json (all
-# its targets when TARGET is empty); warnings are errors under CI.
+# build PRESET [TARGET] [-B DIR] [CMAKE OPTION...]: configures and builds a preset of
+# CMakePresets.json (all its targets when TARGET is empty), in its own folder or in DIR; warnings are
+# errors under CI.
 build() {
-    local preset=$1 target=${2:-}
+    local preset=$1 target=${2:-} dir=""
     shift 2 || shift $#
+    if [ "${1:-}" = -B ]; then
+        dir=$2
+        shift 2
+    fi
     local options=("$@")
     [ "${CI:-}" = true ] && options+=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
-    cmake --preset "$preset" "${options[@]}" >/dev/null &&
-        cmake --build --preset "$preset" --parallel "$(cores)" ${target:+--target "$target"}
+    if [ -n "$dir" ]; then
+        cmake --preset "$preset" -B "$dir" "${options[@]}" >/dev/null &&
+            cmake --build "$dir" --parallel "$(cores)" ${target:+--target "$target"}
+    else
+        cmake --preset "$preset" "${options[@]}" >/dev/null &&
+            cmake --build --preset "$preset" --parallel "$(cores)" ${target:+--target "$target"}
+    fi
+}
+
+# The time a package's files carry, so that two builds of one commit give the same bytes:
+# SOURCE_DATE_EPOCH when set, else the commit's time, else the changelog's newest entry's.
+reproducible_time() {
+    export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null ||
+        dpkg-parsechangelog -l packaging/changelog -S Timestamp)}
 }
 
 cores() {
     nproc 2>/dev/null || echo 2
 }
 
-# on_private_display COMMAND...: runs COMMAND on a new Xvfb display with Mesa's software renderer.
+# on_private_display BUILD_DIR COMMAND...: runs COMMAND on an X display of its own (Xvfb, Mesa's
+# software renderer), with the display helper built in BUILD_DIR; the display ends with COMMAND.
 on_private_display() {
-    LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+    local build=$1
+    shift
+    LIBGL_ALWAYS_SOFTWARE=1 "$build/tests/harness/with_display" "$@"
+}
+
+# The release this machine runs, as "Debian GNU/Linux 12 (bookworm)", and its code name.
+release_name() {
+    (. /etc/os-release && echo "${PRETTY_NAME:-unknown}")
+}
+codename() {
+    (. /etc/os-release && echo "${VERSION_CODENAME:-}")
+}
+
+# step NAME COMMAND...: one step of a script; when it fails, one line says on which release and in
+# which step, and the script ends.
+step() {
+    local name=$1
+    shift
+    if ! "$@"; then
+        echo "FAILED on $(release_name): $name" >&2
+        exit 1
+    fi
+}
+
+# The address of the Debian archive the machine's apt uses (deb822 *.sources or one-line
+# sources.list alike): the one that serves the machine's own release, else the first that is not
+# the security archive. Read each time, never written down.
+debian_archive() {
+    local targets
+    targets=$(apt-get indextargets --no-release-info --format '$(REPO_URI) $(RELEASE)' | sort -u)
+    awk -v release="$(codename)" '$2 == release { print $1; found = 1; exit } END { exit !found }' <<<"$targets" ||
+        awk '$2 !~ /security/ { print $1; exit }' <<<"$targets"
+}
+
+# private_apt DIR SOURCE_LINE...: sets the array apt to an apt-get that reads only these one-line
+# sources and keeps its lists, cache and state in DIR; the machine's apt and dpkg stay untouched.
+private_apt() {
+    local dir=$1
+    shift
+    mkdir -p "$dir/lists/partial" "$dir/cache/archives/partial" "$dir/parts" "$dir/preferences.d" "$dir/log"
+    printf '%s\n' "$@" >"$dir/sources.list"
+    : >"$dir/status"
+    apt=(apt-get -q -o "Dir::Etc::SourceList=$dir/sources.list" -o "Dir::Etc::SourceParts=$dir/parts"
+        -o "Dir::Etc::Preferences=$dir/preferences" -o "Dir::Etc::PreferencesParts=$dir/preferences.d"
+        -o "Dir::State=$dir" -o "Dir::State::Lists=$dir/lists" -o "Dir::State::status=$dir/status"
+        -o "Dir::Cache=$dir/cache" -o "Dir::Log=$dir/log" -o APT::Sandbox::User=root)
 }

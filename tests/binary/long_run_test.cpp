@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "toytown_process.h"
@@ -37,10 +36,7 @@ long framesSwapped(const std::string& path) {
 }
 
 std::string tail(const std::string& path, std::size_t bytes) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    const std::string all = text.str();
+    const std::string all = slurp(path);
     return all.size() > bytes ? all.substr(all.size() - bytes) : all;
 }
 
@@ -69,7 +65,8 @@ protected:
 
 TEST_F(LongRun, ResidentMemoryDoesNotGrowOverAMinute) {
     const long seconds = fromEnvironment("TOYTOWN_RSS_SECONDS", 60);
-    const std::string swaps = testing::TempDir() + "toytown-rss-swaps";
+    const TestFolder files("memory");
+    const std::string swaps = files.path() + "/swaps";
     ToytownProcess program({TOYTOWN_BINARY}, display.name().c_str(),
                            {"LD_PRELOAD=" SWAP_COUNTER, "TOYTOWN_SWAPS_FILE=" + swaps});
     ASSERT_NE(program.waitForWindow(10.0), 0u) << program.err();
@@ -106,13 +103,14 @@ TEST_F(LongRun, ResidentMemoryDoesNotGrowOverAMinute) {
 
 TEST_F(LongRun, MemcheckFindsNothingInAFrameCountedRun) {
     const long frames = fromEnvironment("TOYTOWN_MEMCHECK_FRAMES", 300);
-    const std::string swaps = testing::TempDir() + "toytown-memcheck-swaps";
-    const std::string log = testing::TempDir() + "toytown-memcheck.log";
-    std::remove(swaps.c_str());
-    ToytownProcess program({"valgrind", "--tool=memcheck", "--leak-check=full", "--errors-for-leak-kinds=definite",
-                            "--keep-debuginfo=yes", std::string("--suppressions=") + MEMCHECK_SUPPRESSIONS,
-                            "--error-exitcode=99", "--log-file=" + log, TOYTOWN_BINARY},
-                           display.name().c_str(), {"LD_PRELOAD=" SWAP_COUNTER, "TOYTOWN_SWAPS_FILE=" + swaps});
+    const TestFolder files("memcheck");
+    const std::string swaps = files.path() + "/swaps";
+    const std::string log = files.path() + "/memcheck.log";
+    ToytownProcess program(
+        {"valgrind", "--tool=memcheck", "--vgdb=no", "--leak-check=full", "--errors-for-leak-kinds=definite",
+         "--keep-debuginfo=yes", std::string("--suppressions=") + MEMCHECK_SUPPRESSIONS, "--error-exitcode=99",
+         "--log-file=" + log, TOYTOWN_BINARY},
+        display.name().c_str(), {"LD_PRELOAD=" SWAP_COUNTER, "TOYTOWN_SWAPS_FILE=" + swaps});
     ASSERT_NE(program.waitForWindow(120.0), 0u) << program.err();
     // About 1.3 frames a second under memcheck here; allow for a slow machine.
     for (long waited = 0; waited < 20 * frames && framesSwapped(swaps) < frames && program.running(); ++waited) {

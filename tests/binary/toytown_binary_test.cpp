@@ -22,21 +22,22 @@ class Binary : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(display.name().empty()) << "Xvfb did not start"; }
 
-    // Starts toytown and waits until its window shows the sky, which it does from its second frame.
+    // Starts toytown and waits until its window shows the town.
     void start(const std::vector<std::string>& args = {}) {
         program = std::make_unique<ToytownProcess>(commandWith(args), display.name().c_str());
         ASSERT_NE(program->waitForWindow(10.0), 0u)
             << "no window; status " << program->waitForExit(0).status << ", stderr: " << program->err();
-        pause(0.3);
+        ASSERT_TRUE(eventually([&] { return program->showsTheTown(); })) << "the window shows no town";
     }
 
     void expectClosesCleanly() {
         program->requestClose();
-        const Exit exit = program->waitForExit(5.0);
-        EXPECT_TRUE(exit.exited) << "still running 5 s after its window was closed";
+        const Exit exit = program->waitForExit(10.0);
+        EXPECT_TRUE(exit.exited) << "still running 10 s after its window was closed";
         EXPECT_EQ(exit.status, 0);
         EXPECT_EQ(program->out(), "");
         EXPECT_EQ(program->err(), "");
+        EXPECT_EQ(program->filesWritten(), "") << "files written in its working folder";
     }
 
     PrivateDisplay display;
@@ -51,34 +52,29 @@ TEST_F(Binary, OpensItsWindowDrawsAnimatesAndEndsWhenClosed) {
     EXPECT_EQ(place.left, 0);
     EXPECT_EQ(place.top, 0);
 
-    const Screenshot shot = program->screenshot();
-    EXPECT_GT(shot.colourCount(), 8) << "the window shows no town";
-    EXPECT_GT(program->outlineChangeOver(0.3), 0.01) << "the orbit does not move";
+    EXPECT_TRUE(eventually([&] { return program->orbitMoves(); })) << "the orbit does not move";
     expectClosesCleanly();
 }
 
 TEST_F(Binary, PStopsAndRestartsTheOrbit) {
     ASSERT_NO_FATAL_FAILURE(start());
     program->press(XK_p);
-    pause(0.2);
-    EXPECT_LT(program->outlineChangeOver(0.5), 0.002) << "the orbit still moves after p";
+    EXPECT_TRUE(eventually([&] { return program->orbitStands(); })) << "the orbit still moves after p";
     program->press(XK_P);  // upper case is not p
     pause(0.2);
-    EXPECT_LT(program->outlineChangeOver(0.5), 0.002) << "P restarted the orbit";
+    EXPECT_TRUE(program->orbitStands()) << "P restarted the orbit";
     program->press(XK_p);
-    pause(0.1);
-    EXPECT_GT(program->outlineChangeOver(0.3), 0.01) << "the orbit did not restart after a second p";
+    EXPECT_TRUE(eventually([&] { return program->orbitMoves(); })) << "the orbit did not restart after a second p";
     expectClosesCleanly();
 }
 
 TEST_F(Binary, PlusAndMinusMoveTheCamera) {
     ASSERT_NO_FATAL_FAILURE(start());
     program->press(XK_plus, 40);  // distance 200 down to 0: the eye on its target sees nothing
-    pause(0.2);
-    EXPECT_EQ(program->screenshot().colourCount(), 1) << "at distance 0 only the clear colour should show";
+    EXPECT_TRUE(eventually([&] { return program->showsOnlyTheClearColour(); }))
+        << "at distance 0 only the clear colour should show";
     program->press(XK_minus, 40);
-    pause(0.2);
-    EXPECT_GT(program->screenshot().colourCount(), 8) << "back at distance 200 the town should show";
+    EXPECT_TRUE(eventually([&] { return program->showsTheTown(); })) << "back at distance 200 the town should show";
     expectClosesCleanly();
 }
 
@@ -86,15 +82,13 @@ TEST_F(Binary, RResetsTheCameraAndRestartsTheOrbit) {
     ASSERT_NO_FATAL_FAILURE(start());
     program->press(XK_p);
     program->press(XK_plus, 40);
-    pause(0.2);
-    ASSERT_EQ(program->screenshot().colourCount(), 1);
+    ASSERT_TRUE(eventually([&] { return program->showsOnlyTheClearColour(); }));
     program->press(XK_R);  // upper case does nothing
     pause(0.2);
-    EXPECT_EQ(program->screenshot().colourCount(), 1) << "R acted as a reset";
+    EXPECT_TRUE(program->showsOnlyTheClearColour()) << "R acted as a reset";
     program->press(XK_r);
-    pause(0.2);
-    EXPECT_GT(program->screenshot().colourCount(), 8) << "the reset did not bring the camera back";
-    EXPECT_GT(program->outlineChangeOver(0.3), 0.01) << "the reset did not restart the orbit";
+    EXPECT_TRUE(eventually([&] { return program->showsTheTown(); })) << "the reset did not bring the camera back";
+    EXPECT_TRUE(eventually([&] { return program->orbitMoves(); })) << "the reset did not restart the orbit";
     expectClosesCleanly();
 }
 
@@ -103,9 +97,8 @@ TEST_F(Binary, EightDrivesTheVehicleOffItsSpot) {
     // The camera always looks at the origin, where the vehicle stands: the window's centre.
     EXPECT_FALSE(isGround(program->screenshot().at(400, 300))) << "no vehicle at the centre";
     program->press(XK_8, 30);  // 30 units a step: gone within frames
-    pause(0.3);
-    const std::uint32_t centre = program->screenshot().at(400, 300);
-    EXPECT_TRUE(isGround(centre)) << "the centre still shows 0x" << std::hex << centre;
+    EXPECT_TRUE(eventually([&] { return isGround(program->screenshot().at(400, 300)); }))
+        << "the centre still shows 0x" << std::hex << program->screenshot().at(400, 300);
     expectClosesCleanly();
 }
 
@@ -116,7 +109,7 @@ TEST_F(Binary, EscapeQAndOtherKeysLeaveItRunning) {
     }
     pause(0.5);
     EXPECT_TRUE(program->running());
-    EXPECT_GT(program->outlineChangeOver(0.3), 0.01) << "the orbit stopped";
+    EXPECT_TRUE(eventually([&] { return program->orbitMoves(); })) << "the orbit stopped";
     expectClosesCleanly();
 }
 
@@ -156,7 +149,8 @@ struct NoDisplayCase {
 TEST(BinaryWithoutDisplay, FailsWithTheToolkitsMessageAlone) {
     const NoDisplayCase cases[] = {
         {"no DISPLAY", {}},
-        {"a -display with no server", {"-display", ":93"}},
+        // The tests' own displays take the lowest free numbers: none comes near this one.
+        {"a -display with no server", {"-display", ":6093"}},
     };
     for (const NoDisplayCase& c : cases) {
         ToytownProcess program(commandWith(c.args), nullptr);

@@ -1,30 +1,22 @@
+// GoogleTest before X11, whose macros (None, Bool) would break its headers.
+#include <gtest/gtest.h>
+
 #include "toytown_process.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <dirent.h>
+#include <sys/stat.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <fstream>
+#include <cstdio>
 #include <set>
-#include <sstream>
 #include <thread>
 
 namespace {
 
 const char* const title = "Press p to rotate camera, + - to zoom in and out";
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 Window findByTitle(Display* x, Window under) {
     char* name = nullptr;
@@ -61,50 +53,24 @@ void pause(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-PrivateDisplay::PrivateDisplay() {
-    // The first free display number from :10 on. Xvfb exits at once when another server has the
-    // number, and the next one is tried. It is ready when a client can connect, and it is this one
-    // when its lock file names it: a test starting beside this one may have taken the number first.
-    for (int number = 10; number < 200 && displayName.empty(); ++number) {
-        const std::string candidate = ":" + std::to_string(number);
-        const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-        if (access(lock.c_str(), F_OK) == 0) {
-            continue;
+bool eventually(const std::function<bool()>& condition, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
         }
-        pid = fork();
-        if (pid == 0) {
-            const int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, 1);
-            dup2(quiet, 2);
-            execlp("Xvfb", "Xvfb", candidate.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int wait = 0; wait < 200 && pid > 0; ++wait) {
-            if (waitpid(pid, nullptr, WNOHANG) == pid) {
-                pid = -1;
-            } else if (Display* x = XOpenDisplay(candidate.c_str())) {
-                XCloseDisplay(x);
-                if (std::atol(slurp(lock).c_str()) == long(pid)) {
-                    displayName = candidate;
-                }
-                break;
-            } else {
-                pause(0.05);
-            }
-        }
-        if (displayName.empty() && pid > 0) {  // another server's number, or never ready
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            pid = -1;
-        }
+        pause(0.05);
     }
+    return true;
 }
 
-PrivateDisplay::~PrivateDisplay() {
-    if (pid > 0) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
+TestFolder::TestFolder(const std::string& what) : where(privateFolder(what)) {}
+
+TestFolder::~TestFolder() {
+    if (::testing::Test::HasFailure()) {
+        std::printf("kept for a look: %s\n", where.c_str());
+    } else {
+        removeTree(where);
     }
 }
 
@@ -133,37 +99,22 @@ int Screenshot::colourCount() const {
 }
 
 ToytownProcess::ToytownProcess(const std::vector<std::string>& command, const char* display,
-                               const std::vector<std::string>& environment, const std::string& directory) {
-    char pattern[] = "/tmp/toytown-test-XXXXXX";
-    const std::string dir = mkdtemp(pattern);
-    outPath = dir + "/stdout";
-    errPath = dir + "/stderr";
-    pid = fork();
-    if (pid == 0) {
-        const int outFile = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int errFile = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(outFile, 1);
-        dup2(errFile, 2);
-        if (display != nullptr) {
-            setenv("DISPLAY", display, 1);
-        } else {
-            unsetenv("DISPLAY");
-        }
-        for (const std::string& entry : environment) {
-            putenv(const_cast<char*>(entry.c_str()));
-        }
-        if (!directory.empty() && chdir(directory.c_str()) != 0) {
-            _exit(126);
-        }
-        std::vector<char*> argv;
-        argv.reserve(command.size() + 1);
-        for (const std::string& word : command) {
-            argv.push_back(const_cast<char*>(word.c_str()));
-        }
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
+                               const std::vector<std::string>& environment, const std::string& directory)
+    : workingFolder(directory.empty() ? folder.path() + "/cwd" : directory) {
+    if (folder.path().empty() || (directory.empty() && mkdir(workingFolder.c_str(), 0700) != 0)) {
+        return;
     }
+    ChildOptions options;
+    options.environment = environment;
+    if (display != nullptr) {
+        options.environment.push_back(std::string("DISPLAY=") + display);
+    } else {
+        options.unset.emplace_back("DISPLAY");
+    }
+    options.directory = workingFolder;
+    options.out = folder.path() + "/stdout";
+    options.err = folder.path() + "/stderr";
+    pid = startChild(command, options);
     XSetErrorHandler(ignoreXErrors);
     // Xvfb now and then turns a connection away while the program makes its own: try again briefly.
     for (int attempt = 0; attempt < 40 && x == nullptr && display != nullptr; ++attempt) {
@@ -175,16 +126,10 @@ ToytownProcess::ToytownProcess(const std::vector<std::string>& command, const ch
 }
 
 ToytownProcess::~ToytownProcess() {
-    if (running()) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
+    endChild(pid);
     if (x != nullptr) {
         XCloseDisplay(x);
     }
-    unlink(outPath.c_str());
-    unlink(errPath.c_str());
-    rmdir(outPath.substr(0, outPath.rfind('/')).c_str());
 }
 
 Window ToytownProcess::waitForWindow(double seconds) {
@@ -226,6 +171,22 @@ double ToytownProcess::outlineChangeOver(double seconds) const {
     const Screenshot before = screenshot();
     pause(seconds);
     return outlineChange(before, screenshot());
+}
+
+bool ToytownProcess::showsTheTown() const {
+    return screenshot().colourCount() > 8;
+}
+
+bool ToytownProcess::showsOnlyTheClearColour() const {
+    return screenshot().colourCount() == 1;
+}
+
+bool ToytownProcess::orbitMoves() const {
+    return outlineChangeOver(0.3) > 0.01;
+}
+
+bool ToytownProcess::orbitStands() const {
+    return outlineChangeOver(0.5) < 0.002;
 }
 
 ToytownProcess::Place ToytownProcess::place() const {
@@ -270,28 +231,30 @@ void ToytownProcess::requestClose() {
 }
 
 bool ToytownProcess::running() {
-    if (ended.exited || pid <= 0) {
-        return false;
-    }
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-        ended = {true, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
-        return false;
-    }
-    return true;
+    return pid > 0 && exitStatus(pid) < 0;
 }
 
 Exit ToytownProcess::waitForExit(double seconds) {
-    for (double waited = 0; waited < seconds && running(); waited += 0.05) {
-        pause(0.05);
-    }
-    running();
-    return ended;
+    const int status = pid > 0 ? waitForChild(pid, seconds) : -1;
+    return {status >= 0, status};
 }
 
 std::string ToytownProcess::out() const {
-    return slurp(outPath);
+    return slurp(folder.path() + "/stdout");
 }
+
 std::string ToytownProcess::err() const {
-    return slurp(errPath);
+    return slurp(folder.path() + "/stderr");
+}
+
+std::string ToytownProcess::filesWritten() const {
+    std::string files;
+    if (DIR* dir = opendir(workingFolder.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            files += name == "." || name == ".." ? "" : name + "\n";
+        }
+        closedir(dir);
+    }
+    return files;
 }

@@ -6,8 +6,12 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "child.h"
+#include "private_display.h"
 
 struct Screenshot {
     int width = 0;
@@ -31,27 +35,27 @@ struct Exit {
     int status = -1;
 };
 
-// An Xvfb server of its own, so that windows of tests running side by side never cover each other.
-class PrivateDisplay {
+// A folder of the test's own for the files it and its programs write: removed when the test
+// passes, kept (and named) when it fails, for a look at what went wrong.
+class TestFolder {
 public:
-    PrivateDisplay();
-    ~PrivateDisplay();
-    PrivateDisplay(const PrivateDisplay&) = delete;
-    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+    explicit TestFolder(const std::string& what);
+    ~TestFolder();
+    TestFolder(const TestFolder&) = delete;
+    TestFolder& operator=(const TestFolder&) = delete;
 
-    // ":N", or empty when the server did not start.
-    const std::string& name() const { return displayName; }
+    // Empty when it could not be made.
+    const std::string& path() const { return where; }
 
 private:
-    pid_t pid = -1;
-    std::string displayName;
+    std::string where;
 };
 
 class ToytownProcess {
 public:
     // Runs command (the program, or a wrapper such as valgrind or wine, and then its arguments) with
     // DISPLAY set to display, or unset when it is null; environment entries are NAME=VALUE. It runs
-    // in directory when one is given.
+    // in directory when one is given, else in an empty folder of its own.
     ToytownProcess(const std::vector<std::string>& command, const char* display,
                    const std::vector<std::string>& environment = {}, const std::string& directory = {});
     ~ToytownProcess();
@@ -63,6 +67,12 @@ public:
     Screenshot screenshot() const;
     // The share of the picture whose outline changes over this many seconds.
     double outlineChangeOver(double seconds) const;
+    // What the window shows, as the tests judge it: the town (more than its few flat colours), the
+    // clear colour alone (the eye on its target), the orbit moving or standing still.
+    bool showsTheTown() const;
+    bool showsOnlyTheClearColour() const;
+    bool orbitMoves() const;
+    bool orbitStands() const;
     // The window's place on the screen and its size.
     struct Place {
         int left = -1, top = -1, width = 0, height = 0;
@@ -78,14 +88,21 @@ public:
     Exit waitForExit(double seconds);
     std::string out() const;
     std::string err() const;
+    // The files it left in its own working folder, one a line.
+    std::string filesWritten() const;
 
     Display* x = nullptr;
     Window window = 0;
 
 private:
+    TestFolder folder{"run"};
+    std::string workingFolder;
     pid_t pid = -1;
-    std::string outPath, errPath;
-    Exit ended;
 };
 
 void pause(double seconds);
+
+// Polls condition every 50 ms until it holds or seconds have passed; whether it held. The program
+// draws as fast as the machine lets it, and a busy machine (tests side by side, a build) may take a
+// while to show what a key press changed.
+bool eventually(const std::function<bool()>& condition, double seconds = 10.0);

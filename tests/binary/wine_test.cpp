@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -24,9 +25,11 @@ const std::string unpacked = wineDir + "/unpacked";
 const std::string programDir = unpacked + "/toytown-" TOYTOWN_VERSION "-windows-x86_64";
 const std::string prefix = wineDir + "/prefix";
 
-// Wine, quiet, with its own prefix and without the .NET and HTML engines it would offer to install.
-const std::vector<std::string> wineEnvironment = {"WINEPREFIX=" + prefix, "WINEDEBUG=-all",
-                                                  "WINEDLLOVERRIDES=mscoree,mshtml="};
+// Wine, quiet, with its own prefix (and its server's socket in it), without the .NET and HTML engines
+// it would offer to install and without winemenubuilder, which would write menu entries into the
+// user's home.
+const std::vector<std::string> wineEnvironment = {"WINEPREFIX=" + prefix, "TMPDIR=" + prefix + "/tmp", "WINEDEBUG=-all",
+                                                  "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d"};
 
 std::string run(const std::string& command) {
     std::string output;
@@ -62,30 +65,31 @@ bool exists(const std::string& path) {
     return stat(path.c_str(), &info) == 0;
 }
 
-// The display, the unpacked zip and the Wine prefix, made once for all the tests.
+int wine(const std::vector<std::string>& command, double seconds);
+
+// The display, the unpacked zip and the Wine prefix, made once for all the tests. Wine's server,
+// which it starts itself, becomes a child of the test (see child.h), and ends with it at the latest.
 class WineWorld : public ::testing::Environment {
 public:
     void SetUp() override {
         display = std::make_unique<PrivateDisplay>();
         ASSERT_FALSE(display->name().empty()) << "Xvfb did not start";
-        std::system(("rm -rf '" + unpacked + "' && mkdir -p '" + unpacked + "'").c_str());
-        const std::string unzip =
-            "cd '" + unpacked + "' && '" CMAKE_COMMAND "' -E tar xf '" TOYTOWN_WINDOWS_ZIP "' >/dev/null";
-        ASSERT_EQ(std::system(unzip.c_str()), 0) << unzip;
+        removeTree(unpacked);
+        std::filesystem::create_directories(unpacked);
+        ChildOptions inUnpacked;
+        inUnpacked.directory = unpacked;
+        ASSERT_EQ(runChild({CMAKE_COMMAND, "-E", "tar", "xf", TOYTOWN_WINDOWS_ZIP}, inUnpacked, 60), 0)
+            << "cannot unpack " << TOYTOWN_WINDOWS_ZIP;
+        std::filesystem::create_directories(prefix + "/tmp");
         if (!exists(prefix + "/system.reg")) {
-            std::string boot = "DISPLAY=" + display->name();
-            for (const std::string& entry : wineEnvironment) {
-                boot += " " + entry;
-            }
-            boot += " wineboot -i >/dev/null 2>&1; DISPLAY=" + display->name() + " WINEPREFIX='" + prefix +
-                    "' wineserver -w";
-            std::system(boot.c_str());
-            ASSERT_TRUE(exists(prefix + "/system.reg")) << "wineboot made no prefix: " << boot;
+            wine({"wineboot", "-i"}, 300);
+            wine({"wineserver", "-w"}, 60);
+            ASSERT_TRUE(exists(prefix + "/system.reg")) << "wineboot made no prefix in " << prefix;
         }
     }
 
     void TearDown() override {
-        std::system(("WINEPREFIX='" + prefix + "' wineserver -k >/dev/null 2>&1").c_str());
+        wine({"wineserver", "-k"}, 30);
         display.reset();
     }
 
@@ -93,6 +97,14 @@ public:
 };
 std::unique_ptr<PrivateDisplay> WineWorld::display;
 const auto* const world = ::testing::AddGlobalTestEnvironment(new WineWorld);
+
+// Runs a Wine tool on the display, to its end.
+int wine(const std::vector<std::string>& command, double seconds) {
+    ChildOptions options;
+    options.environment = wineEnvironment;
+    options.environment.push_back("DISPLAY=" + WineWorld::display->name());
+    return runChild(command, options, seconds);
+}
 
 TEST(WindowsZip, HoldsTheProgramItsKeysAndBothLicences) {
     for (const char* file : {"toytown.exe", "README.txt", "LICENSE.txt", "LICENSE-freeglut.txt"}) {
@@ -128,14 +140,15 @@ class Wine : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(WineWorld::display != nullptr);
-        run("rm -rf '" + wineDir + "/cwd' && mkdir -p '" + wineDir + "/cwd'");
+        removeTree(wineDir + "/cwd");
+        std::filesystem::create_directories(wineDir + "/cwd");
         profileBefore = filesUnder(prefix + "/drive_c");
         program =
             std::make_unique<ToytownProcess>(std::vector<std::string>{"wine", programDir + "/toytown.exe"},
                                              WineWorld::display->name().c_str(), wineEnvironment, wineDir + "/cwd");
         ASSERT_NE(program->waitForWindow(60.0), 0u)
             << "no window; status " << program->waitForExit(0).status << ", stderr: " << program->err();
-        pause(1.0);
+        ASSERT_TRUE(eventually([&] { return program->showsTheTown(); }, 30.0)) << "the window shows no town";
     }
 
     // Closed as a window manager closes it: status 0, no file written, and nothing printed but the
@@ -152,7 +165,7 @@ protected:
                                line == "This is quite likely caused by a bad '-display' parameter";
             EXPECT_TRUE(known) << "on stderr: " << line;
         }
-        std::system(("WINEPREFIX='" + prefix + "' wineserver -w").c_str());
+        wine({"wineserver", "-w"}, 60);  // until Wine's own processes have ended too
         EXPECT_EQ(run("ls -A '" + wineDir + "/cwd'"), "") << "files written in its working folder";
         EXPECT_EQ(filesUnder(prefix + "/drive_c"), profileBefore) << "files written on its C: drive";
     }
@@ -172,28 +185,25 @@ TEST_F(Wine, OpensItsWindowAtTheTopLeftDrawsAnimatesAndEndsWhenClosed) {
     EXPECT_GE(place.top, 0);
     EXPECT_LE(place.top, 40);
 
-    EXPECT_GT(program->screenshot().colourCount(), 8) << "the window shows no town";
-    EXPECT_GT(program->outlineChangeOver(0.5), 0.01) << "the orbit does not move";
+    EXPECT_TRUE(eventually([&] { return program->orbitMoves(); })) << "the orbit does not move";
     expectClosesCleanly();
 }
 
 TEST_F(Wine, KeysBringTheCameraCloseAndDriveTheVehicleOffWhileEscapeDoesNothing) {
     EXPECT_FALSE(isGround(program->screenshot().at(400, 300))) << "no vehicle at the centre";
     program->press(XK_8, 30);  // 30 units a step: gone within frames
-    pause(1.0);
-    const std::uint32_t centre = program->screenshot().at(400, 300);
-    EXPECT_TRUE(isGround(centre)) << "the centre still shows 0x" << std::hex << centre;
+    EXPECT_TRUE(eventually([&] { return isGround(program->screenshot().at(400, 300)); }))
+        << "the centre still shows 0x" << std::hex << program->screenshot().at(400, 300);
 
     program->press(XK_plus, 40);  // distance 200 down to 0: the eye on its target sees nothing
-    pause(1.0);
-    EXPECT_EQ(program->screenshot().colourCount(), 1) << "at distance 0 only the clear colour should show";
+    EXPECT_TRUE(eventually([&] { return program->showsOnlyTheClearColour(); }))
+        << "at distance 0 only the clear colour should show";
 
     program->press(XK_Escape);
     program->press(XK_minus, 40);
-    pause(1.0);
+    EXPECT_TRUE(eventually([&] { return program->showsTheTown(); })) << "back at distance 200 the town should show";
     EXPECT_TRUE(program->running()) << "Escape ended it";
-    EXPECT_GT(program->screenshot().colourCount(), 8) << "back at distance 200 the town should show";
-    EXPECT_GT(program->outlineChangeOver(0.5), 0.01) << "the orbit stopped";
+    EXPECT_TRUE(eventually([&] { return program->orbitMoves(); })) << "the orbit stopped";
     expectClosesCleanly();
 }
 

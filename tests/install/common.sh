@@ -1,12 +1,17 @@
-# Sourced by the install tests: usage install/NAME.sh WORK_DIR BUILD_DIR BINARY_TESTS. WORK_DIR is
+# Sourced by the install tests: usage install/NAME.sh WORK_DIR BUILD_DIR BINARY_TESTS VERSION. WORK_DIR is
 # made anew in the build tree; nothing is written outside it.
 set -euo pipefail
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 work=$1
 build=$2
 binary_tests=$3
+version=$4  # the project's
 rm -rf "$work"
-mkdir -p "$work"
+mkdir -p "$work/tmp"
+# The tools' own temporary files (lintian's, dpkg's) go into the test's folder too, and the folder
+# goes when the test passes; a failing test's stays for a look.
+export TMPDIR=$work/tmp
+trap '[ $? = 0 ] && rm -rf "$work"' EXIT
 
 fail() {
     echo "FAIL: $*" >&2

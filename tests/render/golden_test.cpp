@@ -1,6 +1,7 @@
 // Whole frames compared with committed images. Made on Debian 12's Mesa (llvmpipe); another Mesa may
 // round edges differently, so these carry the CTest label "golden" and can be left out there.
-// To make them anew: TOYTOWN_UPDATE_GOLDEN=1 build/tests/toytown_golden_tests
+// To make them anew: TOYTOWN_UPDATE_GOLDEN=1 build-dev/tests/toytown_golden_tests
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 

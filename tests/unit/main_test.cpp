@@ -8,10 +8,15 @@
 #include "recording.h"
 #include "render/render.h"
 
+// What the traced program is started with: nothing, or its emulator when built for another processor.
+#ifndef TOYTOWN_TRACED_RUNNER
+#define TOYTOWN_TRACED_RUNNER ""
+#endif
+
 namespace {
 
 Calls runTraced(const std::string& steps) {
-    const std::string command = std::string(TOYTOWN_TRACED) + " " + steps;
+    const std::string command = TOYTOWN_TRACED_RUNNER TOYTOWN_TRACED " " + steps;
     FILE* out = popen(command.c_str(), "r");
     EXPECT_NE(out, nullptr) << command;
     Calls calls;

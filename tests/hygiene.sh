@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# hygiene.sh before|after DIR: the suite leaves no trace. "before" (the first test of every run)
+# empties the tests' HOME and notes in DIR what the user's own ~/.cache and /tmp hold; "after" (the
+# last) fails on anything new in HOME, in ~/.cache or as a toytown entry or X server lock in /tmp,
+# and on any process still running with the tests' HOME, which it then ends.
+set -euo pipefail
+stage=$1
+dir=$2
+own_home=$(getent passwd "$(id -u)" | cut -d: -f6)
+tests_home=$(cd "$(dirname "$dir")" && pwd)/home
+
+# What the suite could leave where it must not: the user's cache (Mesa's shader cache, fontconfig's),
+# toytown's and the X servers' entries in /tmp, and HOME.
+traces() {
+    find "$own_home/.cache" -maxdepth 3 2>/dev/null | sed 's/^/cache: /' || true
+    find /tmp -maxdepth 1 \( -name 'toytown*' -o -name '.X*-lock' \) 2>/dev/null | sed 's/^/tmp: /' || true
+    find "$HOME" -mindepth 1 -maxdepth 3 2>/dev/null | sed 's/^/HOME: /' || true
+}
+
+# Processes that carry the tests' HOME in their environment, but for this script and its own.
+leftovers() {
+    local process pid parent self=" $$ $BASHPID "
+    for process in /proc/[0-9]*; do
+        pid=${process#/proc/}
+        parent=$(awk '{ sub(/.*\) /, ""); print $2 }' "$process/stat" 2>/dev/null) || continue
+        [[ $self == *" $pid "* || $self == *" $parent "* ]] && continue
+        if tr '\0' '\n' 2>/dev/null <"$process/environ" | grep -qxF "HOME=$tests_home"; then
+            echo "$pid $(tr '\0' ' ' 2>/dev/null <"$process/cmdline")"
+        fi
+    done
+}
+
+case $stage in
+before)
+    if [ "$HOME" = "$tests_home" ]; then
+        rm -rf "$HOME"
+        mkdir -p "$HOME"
+    else
+        echo "HOME is not the tests' own ($tests_home): run the suite through a test preset to check it stays empty"
+    fi
+    mkdir -p "$dir"
+    traces | sort >"$dir/before"
+    ;;
+after)
+    traces | sort >"$dir/after"
+    found=$(comm -13 "$dir/before" "$dir/after")
+    running=""
+    if [ "$HOME" = "$tests_home" ]; then
+        running=$(leftovers)
+        # End them, so that the machine is left as it was.
+        awk '{ print $1 }' <<<"$running" | xargs -r kill -KILL 2>/dev/null || true
+    fi
+    [ -z "$found" ] && [ -z "$running" ] && exit 0
+    [ -n "$found" ] && printf 'The suite left these behind:\n%s\n' "$found"
+    [ -n "$running" ] && printf 'The suite left these running:\n%s\n' "$running"
+    exit 1
+    ;;
+*)
+    echo "usage: hygiene.sh before|after DIR" >&2
+    exit 2
+    ;;
+esac
