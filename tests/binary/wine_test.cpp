@@ -1,12 +1,14 @@
 // The Windows zip as a user meets it: unpacked, its toytown.exe started under Wine (Wine's opengl32
 // draws through GLX on Mesa) on an X display of its own, typed at with real key events and judged
 // by what its window shows. Wine keeps its files in a prefix of its own in the build tree.
+#include <X11/Xatom.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -136,6 +138,87 @@ TEST(WindowsZip, ProgramImportsOnlyDllsThatComeWithWindows) {
     }
 }
 
+// The value of VALUE "name", "value" in the resources windres reads back out of an executable.
+std::string versionValue(const std::string& resources, const std::string& name) {
+    const std::string key = "VALUE \"" + name + "\", \"";
+    const std::size_t at = resources.find(key);
+    return at == std::string::npos
+               ? "(none)"
+               : resources.substr(at + key.size(), resources.find('"', at + key.size()) - at - key.size());
+}
+
+TEST(WindowsZip, ProgramCarriesTheTownAsItsIconAndItsVersionDetails) {
+    const std::string exe = programDir + "/toytown.exe";
+    // The icon group freeglut looks for, holding every size Windows asks for.
+    const TestFolder files("icon");
+    const std::string ico = files.path() + "/icon.ico";
+    ASSERT_EQ(runChild({"wrestool", "-x", "--type=14", "--name=GLUT_ICON", "--output=" + ico, exe}, {}, 30), 0)
+        << "no icon group GLUT_ICON in " << exe;
+    std::set<int> sizes;
+    for (const std::string& line : linesOf(run("icotool -l '" + ico + "'"))) {
+        const std::size_t width = line.find("--width=");
+        if (width != std::string::npos) {
+            sizes.insert(std::atoi(line.c_str() + width + 8));
+        }
+    }
+    EXPECT_EQ(sizes, (std::set<int>{16, 32, 48, 256}));
+
+    // The details of its Properties, with the project's version and the licence's copyright line.
+    const std::string resources = run("x86_64-w64-mingw32-windres -i '" + exe + "' -O rc");
+    EXPECT_EQ(versionValue(resources, "ProductName"), "toytown");
+    EXPECT_EQ(versionValue(resources, "FileVersion"), TOYTOWN_VERSION);
+    EXPECT_EQ(versionValue(resources, "ProductVersion"), TOYTOWN_VERSION);
+    EXPECT_EQ(versionValue(resources, "OriginalFilename"), "toytown.exe");
+    EXPECT_NE(versionValue(resources, "FileDescription").find("toy town"), std::string::npos);
+    std::string copyright;
+    for (const std::string& line : linesOf(slurp(programDir + "/LICENSE.txt"))) {
+        copyright = copyright.empty() && line.rfind("Copyright ", 0) == 0 ? line : copyright;
+    }
+    EXPECT_EQ(versionValue(resources, "LegalCopyright"), copyright);
+    std::string fileVersion = TOYTOWN_VERSION;
+    std::replace(fileVersion.begin(), fileVersion.end(), '.', ',');
+    const std::size_t numbers = resources.find(" FILEVERSION ");
+    ASSERT_NE(numbers, std::string::npos);
+    std::string given = resources.substr(numbers + 13, resources.find('\n', numbers) - numbers - 13);
+    given.erase(std::remove(given.begin(), given.end(), ' '), given.end());
+    EXPECT_EQ(given.rfind(fileVersion, 0), 0u) << "FILEVERSION " << given;
+}
+
+// The largest image of the icon a window shows, as X has it in the window's _NET_WM_ICON: width,
+// height, then 0xAARRGGBB pixels.
+struct WindowIcon {
+    unsigned long width = 0, height = 0;
+    std::vector<unsigned long> argb;
+};
+
+WindowIcon iconOf(Display* x, Window window) {
+    WindowIcon largest;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x, window, XInternAtom(x, "_NET_WM_ICON", False), 0, 1L << 20, False, XA_CARDINAL, &type,
+                           &format, &count, &after, &data) == Success &&
+        data != nullptr && format == 32) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);  // Xlib's format 32 is long
+        for (unsigned long at = 0; at + 2 <= count;) {
+            const unsigned long width = values[at], height = values[at + 1];
+            if (at + 2 + width * height > count) {
+                break;
+            }
+            if (width * height > largest.width * largest.height) {
+                largest = {width, height, {}};
+                for (unsigned long i = 0; i < width * height; ++i) {
+                    largest.argb.push_back(values[at + 2 + i] & 0xFFFFFFFFul);  // 32 bits in a long
+                }
+            }
+            at += 2 + width * height;
+        }
+    }
+    XFree(data);
+    return largest;
+}
+
 class Wine : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -185,7 +268,30 @@ TEST_F(Wine, OpensItsWindowAtTheTopLeftDrawsAnimatesAndEndsWhenClosed) {
     EXPECT_GE(place.top, 0);
     EXPECT_LE(place.top, 40);
 
-    EXPECT_TRUE(eventually([&] { return program->orbitMoves(); })) << "the orbit does not move";
+    EXPECT_TRUE(program->orbitMoves()) << "the orbit does not move";
+    expectClosesCleanly();
+}
+
+TEST_F(Wine, WindowShowsTheTownAsItsIcon) {
+    const WindowIcon icon = iconOf(program->x, program->window);
+    ASSERT_GE(icon.width, 16u) << "the window has no icon";
+    // The town's picture at that size, as ImageMagick (which made the icon's images) scales it.
+    const std::string size = std::to_string(icon.width) + "x" + std::to_string(icon.height);
+    const std::string town = run("convert '" TOYTOWN_ICON "' -resize " + size + "! -depth 8 rgb:-");
+    ASSERT_EQ(town.size(), icon.argb.size() * 3);
+    long difference = 0;
+    long transparent = 0;
+    for (std::size_t i = 0; i < icon.argb.size(); ++i) {
+        transparent += icon.argb[i] >> 24 != 0xFFu ? 1 : 0;
+        for (int channel = 0; channel < 3; ++channel) {
+            const int shown = int((icon.argb[i] >> (16 - 8 * channel)) & 0xFF);
+            difference += std::abs(shown - int(static_cast<unsigned char>(town[i * 3 + channel])));
+        }
+    }
+    const double mean = double(difference) / double(icon.argb.size() * 3);
+    std::printf("%s icon, %.1f levels from the town's picture on average\n", size.c_str(), mean);
+    EXPECT_EQ(transparent, 0) << "transparent pixels: not the opaque town";
+    EXPECT_LT(mean, 6.0) << "the window's icon is not the town";
     expectClosesCleanly();
 }
 
@@ -203,7 +309,7 @@ TEST_F(Wine, KeysBringTheCameraCloseAndDriveTheVehicleOffWhileEscapeDoesNothing)
     program->press(XK_minus, 40);
     EXPECT_TRUE(eventually([&] { return program->showsTheTown(); })) << "back at distance 200 the town should show";
     EXPECT_TRUE(program->running()) << "Escape ended it";
-    EXPECT_TRUE(eventually([&] { return program->orbitMoves(); })) << "the orbit stopped";
+    EXPECT_TRUE(program->orbitMoves()) << "the orbit stopped";
     expectClosesCleanly();
 }
 
