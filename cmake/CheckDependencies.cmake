@@ -98,12 +98,25 @@ elseif(BUILD_TESTING)
   toytown_need_program(diffoscope diffoscope-minimal)
   toytown_group(install)
 
+  # The arm64 package, cross-built and run under QEMU, from an x86-64 machine.
+  if(CMAKE_HOST_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+    toytown_need_display()
+    toytown_need_program(aarch64-linux-gnu-g++ g++-aarch64-linux-gnu)
+    toytown_need_program(qemu-aarch64-static qemu-user-static)
+    toytown_need_program(lintian lintian)
+    toytown_need_program(dpkg-shlibdeps dpkg-dev)
+    toytown_group(arm64)
+  endif()
+
   # The Windows zip, when the test command has made one.
   if(TOYTOWN_WINDOWS_ZIP)
     toytown_need_display()
     toytown_need_program(wine wine)
     toytown_need_program(x86_64-w64-mingw32-objdump binutils-mingw-w64-x86-64)
     toytown_need_program(wrestool icoutils)
+    toytown_need_program(icotool icoutils)
+    toytown_need_program(x86_64-w64-mingw32-windres binutils-mingw-w64-x86-64)
+    toytown_need_file(/usr/bin/convert imagemagick)
     toytown_group(windows)
   endif()
 endif()
@@ -118,8 +131,8 @@ if(toytown_left_out)
   list(REMOVE_DUPLICATES toytown_all_missing)
   list(JOIN toytown_all_missing " " toytown_packages)
   list(JOIN toytown_left_out "\n  " toytown_groups)
-  set(toytown_summary "missing Debian packages, by group:\n  ${toytown_groups}\n"
-                      "Install them all with: sudo apt-get install ${toytown_packages}")
+  string(CONCAT toytown_summary "missing Debian packages, by group:\n  ${toytown_groups}\n"
+                "Install them all with: sudo apt-get install ${toytown_packages}")
   if(TOYTOWN_ALL_TESTS OR (BUILD_TESTING AND NOT TOYTOWN_TESTS_unit) OR
      (TOYTOWN_BUILD_BENCHMARKS AND NOT TOYTOWN_TESTS_benchmarks))
     message(FATAL_ERROR "The tests or benchmarks asked for cannot be built: ${toytown_summary}\n"

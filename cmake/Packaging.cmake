@@ -46,6 +46,12 @@ town and a sun swings across the sky, lighting the town while it is up.
 The keypad digits drive a small vehicle about; other keys bring the camera
 nearer or farther, stop and restart its orbit, and reset the controls.")
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # Depends worked out by dpkg-shlibdeps
+  if(CMAKE_CROSSCOMPILING AND CMAKE_SYSROOT)
+    # The libraries it links are in the root of Debian's packages it was built against, whose dpkg
+    # database (DPKG_ADMINDIR, which package.sh sets) names their packages.
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
+        ${CMAKE_SYSROOT}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE} ${CMAKE_SYSROOT}/lib/${CMAKE_LIBRARY_ARCHITECTURE})
+  endif()
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   # Debian's own form of the documentation: a compressed man page and changelog, and the licence
   # as the package's copyright file.

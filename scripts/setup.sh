@@ -46,6 +46,8 @@ need_windows_build_tools() {
     need cmake cmake
     need make make
     need x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix
+    need x86_64-w64-mingw32-windres binutils-mingw-w64-x86-64
+    need /usr/bin/convert imagemagick
     need /usr/x86_64-w64-mingw32/include/GL/glu.h mingw-w64-x86-64-dev
     need dpkg-source dpkg-dev
     need apt-get apt
@@ -54,9 +56,18 @@ need_windows_build_tools() {
 need_windows_tools() {
     need_windows_build_tools
     need x86_64-w64-mingw32-objdump binutils-mingw-w64-x86-64
+    need wrestool icoutils
     need /usr/src/googletest/googletest/CMakeLists.txt libgtest-dev
     need /usr/src/googletest/googlemock/CMakeLists.txt libgmock-dev
     need wine wine
+}
+
+# What a cross build for ARCH needs: Debian's compiler for it, and QEMU to run what it builds.
+need_cross_tools() {
+    local triplet
+    triplet=$(dpkg-architecture -a "$1" -q DEB_HOST_GNU_TYPE 2>/dev/null)
+    need "$triplet-g++" "g++-$triplet"
+    need "qemu-$(dpkg-architecture -a "$1" -q DEB_HOST_GNU_CPU 2>/dev/null)-static" qemu-user-static
 }
 
 install_missing() {
@@ -100,6 +111,45 @@ build() {
         cmake --preset "$preset" "${options[@]}" >/dev/null &&
             cmake --build --preset "$preset" --parallel "$(cores)" ${target:+--target "$target"}
     fi
+}
+
+# fetch_sysroot ARCH: once, into build-ARCH/sysroot, the libraries toytown builds and runs with,
+# as Debian's ARCH packages of the machine's own release and archive, unpacked, with a dpkg database
+# in the root's var/lib/dpkg that describes them, so that dpkg-shlibdeps can work out a package's
+# Depends from them. apt runs with a configuration of its own: the machine's apt and dpkg
+# configuration stay untouched (no dpkg --add-architecture).
+fetch_sysroot() {
+    local arch=$1 root=$PWD/build-$1/sysroot work=$PWD/build-$1/sysroot-fetch deb name admin
+    [ -f "$root/complete" ] && return 0
+    echo "Fetching Debian's $arch libraries into $root"
+    rm -rf "$root" "$work"
+    private_apt "$work" "deb $(debian_archive) $(codename) main"
+    printf 'APT::Architecture "%s";\nAPT::Architectures { "%s"; };\nAPT::Install-Recommends "false";\n' \
+        "$arch" "$arch" >"$work/architecture.conf"
+    apt+=(-c "$work/architecture.conf")
+    if ! { "${apt[@]}" update && "${apt[@]}" install --download-only -y libc6-dev libstdc++6 freeglut3-dev \
+        libglu1-mesa-dev libgl-dev libgl1-mesa-dri libglx-mesa0; } >"$work/apt.log" 2>&1; then
+        cat "$work/apt.log" >&2
+        return 1
+    fi
+    admin=$root/var/lib/dpkg
+    mkdir -p "$admin/info"
+    echo 1 >"$admin/info/format"  # file lists named package:architecture for Multi-Arch: same packages
+    for deb in "$work"/cache/archives/*.deb; do
+        dpkg-deb -x "$deb" "$root"
+        # The package as installed: its control fields, its files (where they are now) and the
+        # symbols and shlibs files that dpkg-shlibdeps reads.
+        name=$(dpkg-deb -f "$deb" Package)
+        [ "$(dpkg-deb -f "$deb" Multi-Arch)" = same ] && name=$name:$arch
+        dpkg-deb -f "$deb" | awk '{ print } /^Package:/ { print "Status: install ok installed" }' >>"$admin/status"
+        echo >>"$admin/status"
+        dpkg-deb --fsys-tarfile "$deb" | tar -t | sed -e 's|^\./|/|' -e 's|/$||' -e "s|^|$root|" >"$admin/info/$name.list"
+        dpkg-deb --ctrl-tarfile "$deb" | tar -x -C "$work" ./symbols ./shlibs 2>/dev/null || true
+        for file in symbols shlibs; do
+            [ -f "$work/$file" ] && mv "$work/$file" "$admin/info/$name.$file"
+        done
+    done
+    touch "$root/complete"
 }
 
 # The time a package's files carry, so that two builds of one commit give the same bytes:

@@ -1,26 +1,32 @@
 #!/usr/bin/env bash
 # Installs what the tests need and runs them all, one test a core at a time, each on an X display of
 # its own (Xvfb), so that they neither need a desktop nor open windows on yours:
-# 1. the Windows zip (scripts/windows.sh) and the unit tests cross-built for Windows;
+# 1. the Windows zip (scripts/windows.sh), and the unit tests cross-built for Windows and for arm64;
 # 2. toytown with every test (preset dev, in build-dev/): arguments go to this ctest, e.g. -L unit;
-#    the Windows zip's toytown.exe is tested here too, under Wine;
-# 3. the unit tests cross-built for Windows, run under Wine;
+#    the Windows zip's toytown.exe is tested here under Wine, the arm64 package's program under QEMU;
+# 3. the unit tests cross-built for Windows, run under Wine, and for arm64, under QEMU;
 # 4. everything again under AddressSanitizer and UndefinedBehaviorSanitizer (preset sanitize), for
-#    the unit, render and binary tests.
-# TOYTOWN_WINDOWS=0 skips the Windows builds and tests, TOYTOWN_SANITIZERS=0 the sanitizers. CI
-# soaks 100,000 frames instead of 10,000. With --prepare it only installs and fetches what the
-# tests need, and builds the Windows zip: what needs the network, so that a run after it does not.
+#    the unit, render, golden and binary tests.
+# TOYTOWN_WINDOWS=0 skips the Windows builds and tests, TOYTOWN_SANITIZERS=0 the sanitizers. On a
+# machine that is not x86-64 the Windows and arm64 cross builds are left out, with a line saying
+# why. CI soaks 100,000 frames instead of 10,000. With --prepare it only installs and fetches what
+# the tests need (packages, freeglut's source, Debian's arm64 libraries) and builds the Windows
+# zip: everything that needs the network, so that a run after it does not.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 windows=${TOYTOWN_WINDOWS:-1}
-if [ "$windows" != 0 ] && [ "$(dpkg --print-architecture)" != amd64 ]; then
-    echo "Leaving out the Windows program and its tests: Wine runs it on an x86-64 machine only."
+arm64=1
+if [ "$(dpkg --print-architecture)" != amd64 ]; then
+    echo "Leaving out the Windows program and its tests (Wine runs it on an x86-64 machine only), and the" \
+        "arm64 cross build (for an x86-64 machine; here the tests run natively)."
     windows=0
+    arm64=0
 fi
 need_build_tools
 need_test_tools
 [ "$windows" != 0 ] && need_windows_tools
+[ "$arm64" != 0 ] && need_cross_tools arm64
 step "installing what the tests need" install_missing
 [ "${CI:-}" = true ] && export TOYTOWN_SOAK_FRAMES=${TOYTOWN_SOAK_FRAMES:-100000}
 
@@ -29,16 +35,25 @@ if [ "$windows" != 0 ]; then
     step "the Windows zip" ./scripts/windows.sh
     zip=$(ls "$PWD"/dist/toytown-*-windows-x86_64.zip)
 fi
+if [ "$arm64" != 0 ]; then
+    step "Debian's arm64 libraries" fetch_sysroot arm64
+fi
 [ "${1:-}" = --prepare ] && exit 0
 
 if [ "$windows" != 0 ]; then
     step "the Windows unit tests' build" build windows-dev ""
+fi
+if [ "$arm64" != 0 ]; then
+    step "the arm64 unit tests' build" build arm64-dev ""
 fi
 # The benchmarks are built too, not run: so that they compile and clang-tidy sees them.
 step "the build with every test" build dev "" -DTOYTOWN_WINDOWS_ZIP="$zip"
 step "the tests" ctest --preset dev --parallel "$(cores)" "$@"
 if [ "$windows" != 0 ]; then
     step "the Windows unit tests under Wine" ctest --preset windows-dev
+fi
+if [ "$arm64" != 0 ]; then
+    step "the arm64 unit tests under QEMU" ctest --preset arm64-dev
 fi
 
 if [ "${TOYTOWN_SANITIZERS:-1}" != 0 ]; then

@@ -1,6 +1,7 @@
 // The built toytown on an X display of its own, driven by real key events and judged by what its
 // window shows. The animation never waits for the test, so every check holds whatever step the scene
-// has reached. TOYTOWN_PROGRAM names another toytown to test, such as an installed one.
+// has reached. TOYTOWN_PROGRAM names another toytown to test, such as an installed one, and
+// TOYTOWN_EMULATOR the emulator that runs one built for another processor.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -11,9 +12,15 @@
 
 namespace {
 
+// The program with its arguments, behind the emulator (words split at spaces) when there is one.
 std::vector<std::string> commandWith(const std::vector<std::string>& args) {
+    std::vector<std::string> command;
+    std::istringstream emulator(std::getenv("TOYTOWN_EMULATOR") != nullptr ? std::getenv("TOYTOWN_EMULATOR") : "");
+    for (std::string word; emulator >> word;) {
+        command.push_back(word);
+    }
     const char* program = std::getenv("TOYTOWN_PROGRAM");
-    std::vector<std::string> command = {program != nullptr ? program : TOYTOWN_BINARY};
+    command.emplace_back(program != nullptr ? program : TOYTOWN_BINARY);
     command.insert(command.end(), args.begin(), args.end());
     return command;
 }
@@ -52,7 +59,7 @@ TEST_F(Binary, OpensItsWindowDrawsAnimatesAndEndsWhenClosed) {
     EXPECT_EQ(place.left, 0);
     EXPECT_EQ(place.top, 0);
 
-    EXPECT_TRUE(eventually([&] { return program->orbitMoves(); })) << "the orbit does not move";
+    EXPECT_TRUE(program->orbitMoves()) << "the orbit does not move";
     expectClosesCleanly();
 }
 
@@ -64,7 +71,7 @@ TEST_F(Binary, PStopsAndRestartsTheOrbit) {
     pause(0.2);
     EXPECT_TRUE(program->orbitStands()) << "P restarted the orbit";
     program->press(XK_p);
-    EXPECT_TRUE(eventually([&] { return program->orbitMoves(); })) << "the orbit did not restart after a second p";
+    EXPECT_TRUE(program->orbitMoves()) << "the orbit did not restart after a second p";
     expectClosesCleanly();
 }
 
@@ -88,7 +95,7 @@ TEST_F(Binary, RResetsTheCameraAndRestartsTheOrbit) {
     EXPECT_TRUE(program->showsOnlyTheClearColour()) << "R acted as a reset";
     program->press(XK_r);
     EXPECT_TRUE(eventually([&] { return program->showsTheTown(); })) << "the reset did not bring the camera back";
-    EXPECT_TRUE(eventually([&] { return program->orbitMoves(); })) << "the reset did not restart the orbit";
+    EXPECT_TRUE(program->orbitMoves()) << "the reset did not restart the orbit";
     expectClosesCleanly();
 }
 
@@ -109,7 +116,7 @@ TEST_F(Binary, EscapeQAndOtherKeysLeaveItRunning) {
     }
     pause(0.5);
     EXPECT_TRUE(program->running());
-    EXPECT_TRUE(eventually([&] { return program->orbitMoves(); })) << "the orbit stopped";
+    EXPECT_TRUE(program->orbitMoves()) << "the orbit stopped";
     expectClosesCleanly();
 }
 

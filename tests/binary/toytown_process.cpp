@@ -182,7 +182,8 @@ bool ToytownProcess::showsOnlyTheClearColour() const {
 }
 
 bool ToytownProcess::orbitMoves() const {
-    return outlineChangeOver(0.3) > 0.01;
+    const Screenshot before = screenshot();
+    return eventually([&] { return outlineChange(before, screenshot()) > 0.01; });
 }
 
 bool ToytownProcess::orbitStands() const {

@@ -68,11 +68,13 @@ public:
     // The share of the picture whose outline changes over this many seconds.
     double outlineChangeOver(double seconds) const;
     // What the window shows, as the tests judge it: the town (more than its few flat colours), the
-    // clear colour alone (the eye on its target), the orbit moving or standing still.
+    // clear colour alone (the eye on its target), the orbit standing still for half a second.
     bool showsTheTown() const;
     bool showsOnlyTheClearColour() const;
-    bool orbitMoves() const;
     bool orbitStands() const;
+    // Whether the town's outline moves on from how it is now within ten seconds: at once on a fast
+    // machine, in a second or so at the ten frames a second of an emulated processor.
+    bool orbitMoves() const;
     // The window's place on the screen and its size.
     struct Place {
         int left = -1, top = -1, width = 0, height = 0;
