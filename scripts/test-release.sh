@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# test-release.sh [CODENAME]: the README's test command on a fresh Debian of another release (trixie,
+# Debian 13, unless named), as on a user's new machine: a minimal system made with debootstrap from
+# the machine's own Debian archive, this clone's committed work cloned into it with git, and then
+# the project's own scripts do all the set-up (./scripts/test.sh --prepare, with the network) and
+# run every test (./scripts/test.sh, in a network namespace of its own, where its X displays cannot
+# meet the machine's).
+# The system runs under bubblewrap, whose mounts and processes end with it: the machine gets
+# debootstrap and bubblewrap, and keeps nothing else. Logs go to build-release/CODENAME/; the system
+# itself is removed at the end, pass or fail. With TOYTOWN_RELEASE_CACHE=DIR the fresh minimal system
+# is kept as DIR/CODENAME.tar, and a second run starts from it instead of running debootstrap.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+
+release=${1:-trixie}
+need debootstrap debootstrap
+need bwrap bubblewrap
+step "installing debootstrap and bubblewrap" install_missing
+
+dir=$PWD/build-release/$release
+root=$dir/root
+cache=${TOYTOWN_RELEASE_CACHE:+$TOYTOWN_RELEASE_CACHE/$release.tar}
+name="Debian $release"
+
+# The system's folder goes only when nothing is mounted inside it (bubblewrap's and debootstrap's
+# mounts live in namespaces of their own, but a folder with the machine's /dev bound into it must
+# never be deleted).
+remove_root() {
+    [ -d "$root" ] || return 0
+    if findmnt -rn -o TARGET | grep -q "^$root"; then
+        echo "$root still has mounts; leaving it in place" >&2
+        return 1
+    fi
+    rm -rf "$root"
+}
+
+# in_release STEP LOG [--unshare-net] COMMAND...: COMMAND as root in the system, its output in LOG;
+# on failure one line names the release and the step, and the log is shown.
+in_release() {
+    local what=$1 log=$2 net=()
+    shift 2
+    if [ "${1:-}" = --unshare-net ]; then
+        net=(--unshare-net)
+        shift
+    fi
+    echo "$name: $what (log: $log)"
+    if ! bwrap --bind "$root" / --proc /proc --dev /dev --tmpfs /dev/shm --perms 01777 --tmpfs /tmp \
+        --ro-bind /sys /sys --unshare-pid --die-with-parent "${net[@]}" --chdir /root/toytown \
+        --clearenv --setenv HOME /root --setenv PATH /usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        --setenv LANG C.UTF-8 --setenv CI "${CI:-}" "$@" >"$log" 2>&1; then
+        cat "$log"
+        echo "FAILED on $name: $what" >&2
+        exit 1
+    fi
+}
+
+mkdir -p "$dir"
+remove_root
+trap remove_root EXIT
+
+if [ -n "$cache" ] && [ -f "$cache" ]; then
+    echo "$name: a fresh system from $cache"
+    mkdir -p "$root"
+    tar -C "$root" -xf "$cache"
+else
+    archive=$(debian_archive)
+    echo "$name: a fresh minimal system from $archive (log: $dir/debootstrap.log)"
+    # In a mount namespace of its own: whatever it mounts inside the system goes when it ends.
+    if ! unshare --mount --propagation private debootstrap --variant=minbase --include=ca-certificates,git \
+        "$release" "$root" "$archive" >"$dir/debootstrap.log" 2>&1; then
+        cat "$dir/debootstrap.log"
+        echo "FAILED on $name: debootstrap" >&2
+        exit 1
+    fi
+    if [ -n "$cache" ]; then
+        mkdir -p "$(dirname "$cache")"
+        tar -C "$root" -cf "$cache" .
+    fi
+fi
+cp /etc/resolv.conf /etc/hosts "$root/etc/"
+git clone --quiet "$PWD" "$root/root/toytown"
+
+in_release "set-up: ./scripts/test.sh --prepare" "$dir/setup.log" ./scripts/test.sh --prepare
+in_release "the test command: ./scripts/test.sh" "$dir/test.log" --unshare-net ./scripts/test.sh
+grep -E 'tests passed|Total Test time' "$dir/test.log"
+echo "$name: every test passed"
