@@ -64,10 +64,16 @@ need_windows_tools() {
 
 # What a cross build for ARCH needs: Debian's compiler for it, and QEMU to run what it builds.
 need_cross_tools() {
-    local triplet
-    triplet=$(dpkg-architecture -a "$1" -q DEB_HOST_GNU_TYPE 2>/dev/null)
-    need "$triplet-g++" "g++-$triplet"
-    need "qemu-$(dpkg-architecture -a "$1" -q DEB_HOST_GNU_CPU 2>/dev/null)-static" qemu-user-static
+    case $1 in
+        arm64)
+            need aarch64-linux-gnu-g++ g++-aarch64-linux-gnu
+            need qemu-aarch64-static qemu-user-static
+            ;;
+        *)
+            echo "no cross build for $1 is set up here" >&2
+            return 1
+            ;;
+    esac
 }
 
 install_missing() {
