@@ -19,7 +19,7 @@ long long firstSwap = 0;
 int file = -2;  // -2: not opened yet, -1: no file wanted
 
 long long now() {
-    timespec t{};
+    timespec t {};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return t.tv_sec * 1000000000LL + t.tv_nsec;
 }

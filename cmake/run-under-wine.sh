@@ -4,11 +4,18 @@
 # tree), runs without its .NET and HTML engines and without winemenubuilder (which would write menu
 # entries into the user's home), and prints nothing of its own. Its server runs in the foreground as
 # this script's child, so that it ends with the last program, or with this script when CTest stops it.
+# Wine 10 (Debian 13) aborts whenever TMPDIR is set: without it, Wine keeps its server's socket in a
+# folder of /tmp, which the prefix names and which goes once the server has ended.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export TMPDIR="${WINEPREFIX:?WINEPREFIX names the Wine prefix}/tmp"  # Wine's server keeps its socket there
-mkdir -p "$TMPDIR"
+unset TMPDIR
+mkdir -p "${WINEPREFIX:?WINEPREFIX names the Wine prefix}"
 wineserver --foreground --persistent=0 &
 wine "$@"
 status=$?
 wait
+server=$(cat "$WINEPREFIX/wineserver" 2>/dev/null) || server=""
+case $server in
+    wine-*/* | "") ;;
+    wine-*) rm -rf "/tmp/$server" ;;
+esac
 exit $status

@@ -31,8 +31,10 @@ case "${1:-}" in
     cppcheck)
         # The files the build compiles, each with its own definitions and include folders.
         # useStlAlgorithm is a taste, not a fault: a plain loop reads as well in code this short.
+        # normalCheckLevelMaxBranches (cppcheck 2.17) only says how deep it looked, and fails the run.
         cppcheck --project="$build/compile_commands.json" --enable=warning,style,performance,portability \
-            --std=c++17 --library=googletest --suppress=useStlAlgorithm --inline-suppr --error-exitcode=1 --quiet
+            --std=c++17 --library=googletest --suppress=useStlAlgorithm --suppress=normalCheckLevelMaxBranches \
+            --inline-suppr --error-exitcode=1 --quiet
         ;;
     *)
         echo "usage: lint.sh format|tidy|cppcheck [BUILD_DIR]" >&2

@@ -125,7 +125,7 @@ build() {
 # Depends from them. apt runs with a configuration of its own: the machine's apt and dpkg
 # configuration stay untouched (no dpkg --add-architecture).
 fetch_sysroot() {
-    local arch=$1 root=$PWD/build-$1/sysroot work=$PWD/build-$1/sysroot-fetch deb name admin
+    local arch=$1 root=$PWD/build-$1/sysroot work=$PWD/build-$1/sysroot-fetch deb name admin dir
     [ -f "$root/complete" ] && return 0
     echo "Fetching Debian's $arch libraries into $root"
     rm -rf "$root" "$work"
@@ -154,6 +154,11 @@ fetch_sysroot() {
         for file in symbols shlibs; do
             [ -f "$work/$file" ] && mv "$work/$file" "$admin/info/$name.$file"
         done
+    done
+    # Debian 13's packages keep everything under /usr and leave /lib and the like to the system's
+    # own links; the dynamic loader is looked for as /lib/ld-linux-*.so.1.
+    for dir in bin lib sbin; do
+        [ -e "$root/$dir" ] || ln -s "usr/$dir" "$root/$dir"
     done
     touch "$root/complete"
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # hygiene.sh before|after DIR: the suite leaves no trace. "before" (the first test of every run)
 # empties the tests' HOME and notes in DIR what the user's own ~/.cache and /tmp hold; "after" (the
-# last) fails on anything new in HOME, in ~/.cache or as a toytown entry or X server lock in /tmp,
-# and on any process still running with the tests' HOME, which it then ends.
+# last) fails on anything new in HOME, in ~/.cache, or in /tmp as a toytown entry, an X server's
+# lock or a Wine server's folder, and on any process still running with the tests' HOME, which it
+# then ends.
 set -euo pipefail
 stage=$1
 dir=$2
@@ -13,7 +14,8 @@ tests_home=$(cd "$(dirname "$dir")" && pwd)/home
 # toytown's and the X servers' entries in /tmp, and HOME.
 traces() {
     find "$own_home/.cache" -maxdepth 3 2>/dev/null | sed 's/^/cache: /' || true
-    find /tmp -maxdepth 1 \( -name 'toytown*' -o -name '.X*-lock' \) 2>/dev/null | sed 's/^/tmp: /' || true
+    find /tmp -maxdepth 1 \( -name 'toytown*' -o -name '.X*-lock' -o -name 'wine-*' \) 2>/dev/null |
+        sed 's/^/tmp: /' || true
     find "$HOME" -mindepth 1 -maxdepth 3 2>/dev/null | sed 's/^/HOME: /' || true
 }
 

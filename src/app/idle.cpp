@@ -28,8 +28,8 @@ void idle() {
     }
 
     const double heading = scene.vehicleHeading;
-    scene.vehicleX = static_cast<float>(scene.vehicleX + double{scene.vehicleSpeed} * std::cos(heading));
-    scene.vehicleZ = static_cast<float>(scene.vehicleZ + double{scene.vehicleSpeed} * std::sin(heading));
+    scene.vehicleX = static_cast<float>(scene.vehicleX + double {scene.vehicleSpeed} * std::cos(heading));
+    scene.vehicleZ = static_cast<float>(scene.vehicleZ + double {scene.vehicleSpeed} * std::sin(heading));
 
     glutPostRedisplay();
 }

@@ -6,11 +6,11 @@
 
 // The sun's one angle is read as radians by sin and cos and as degrees by glRotatef.
 void drawSun() {
-    const double sine = std::sin(double{scene.sunAngle});
+    const double sine = std::sin(double {scene.sunAngle});
     if (!(sine * 360.0 > 0.0)) {
         return;  // below the horizon: nothing drawn, the light keeps its last direction
     }
-    const double cosine = std::cos(double{scene.sunAngle});
+    const double cosine = std::cos(double {scene.sunAngle});
 
     const GLfloat ambient[] = {0.1f, 0.1f, 0.1f, 1.0f};
     const GLfloat diffuse[] = {0.8f, 0.8f, 0.6f, 1.0f};

@@ -15,7 +15,8 @@ namespace {
 // The program with its arguments, behind the emulator (words split at spaces) when there is one.
 std::vector<std::string> commandWith(const std::vector<std::string>& args) {
     std::vector<std::string> command;
-    std::istringstream emulator(std::getenv("TOYTOWN_EMULATOR") != nullptr ? std::getenv("TOYTOWN_EMULATOR") : "");
+    const char* emulatorWords = std::getenv("TOYTOWN_EMULATOR");
+    std::istringstream emulator(emulatorWords != nullptr ? emulatorWords : "");
     for (std::string word; emulator >> word;) {
         command.push_back(word);
     }

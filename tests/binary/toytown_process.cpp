@@ -109,7 +109,7 @@ ToytownProcess::ToytownProcess(const std::vector<std::string>& command, const ch
     if (display != nullptr) {
         options.environment.push_back(std::string("DISPLAY=") + display);
     } else {
-        options.unset.emplace_back("DISPLAY");
+        options.environment.emplace_back("DISPLAY");
     }
     options.directory = workingFolder;
     options.out = folder.path() + "/stdout";
@@ -220,7 +220,7 @@ void ToytownProcess::press(KeySym key, int times) {
 }
 
 void ToytownProcess::requestClose() {
-    XEvent event{};
+    XEvent event {};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
     event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);

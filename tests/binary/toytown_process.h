@@ -54,7 +54,8 @@ private:
 class ToytownProcess {
 public:
     // Runs command (the program, or a wrapper such as valgrind or wine, and then its arguments) with
-    // DISPLAY set to display, or unset when it is null; environment entries are NAME=VALUE. It runs
+    // DISPLAY set to display, or unset when it is null; environment entries are NAME=VALUE, or NAME
+    // alone to take it out. It runs
     // in directory when one is given, else in an empty folder of its own.
     ToytownProcess(const std::vector<std::string>& command, const char* display,
                    const std::vector<std::string>& environment = {}, const std::string& directory = {});
@@ -97,7 +98,7 @@ public:
     Window window = 0;
 
 private:
-    TestFolder folder{"run"};
+    TestFolder folder {"run"};
     std::string workingFolder;
     pid_t pid = -1;
 };

@@ -27,10 +27,11 @@ const std::string unpacked = wineDir + "/unpacked";
 const std::string programDir = unpacked + "/toytown-" TOYTOWN_VERSION "-windows-x86_64";
 const std::string prefix = wineDir + "/prefix";
 
-// Wine, quiet, with its own prefix (and its server's socket in it), without the .NET and HTML engines
-// it would offer to install and without winemenubuilder, which would write menu entries into the
-// user's home.
-const std::vector<std::string> wineEnvironment = {"WINEPREFIX=" + prefix, "TMPDIR=" + prefix + "/tmp", "WINEDEBUG=-all",
+// Wine, quiet, with its own prefix, without the .NET and HTML engines it would offer to install and
+// without winemenubuilder, which would write menu entries into the user's home. Wine 10 (Debian 13)
+// aborts whenever TMPDIR is set, so it keeps its server's socket in a folder of /tmp, which the
+// prefix names and the tests remove.
+const std::vector<std::string> wineEnvironment = {"WINEPREFIX=" + prefix, "TMPDIR", "WINEDEBUG=-all",
                                                   "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d"};
 
 std::string run(const std::string& command) {
@@ -82,7 +83,6 @@ public:
         inUnpacked.directory = unpacked;
         ASSERT_EQ(runChild({CMAKE_COMMAND, "-E", "tar", "xf", TOYTOWN_WINDOWS_ZIP}, inUnpacked, 60), 0)
             << "cannot unpack " << TOYTOWN_WINDOWS_ZIP;
-        std::filesystem::create_directories(prefix + "/tmp");
         if (!exists(prefix + "/system.reg")) {
             wine({"wineboot", "-i"}, 300);
             wine({"wineserver", "-w"}, 60);
@@ -92,6 +92,10 @@ public:
 
     void TearDown() override {
         wine({"wineserver", "-k"}, 30);
+        const std::string server = slurp(prefix + "/wineserver");
+        if (server.rfind("wine-", 0) == 0 && server.find('/') == std::string::npos) {
+            removeTree("/tmp/" + server);  // the server's folder, empty now that it has ended
+        }
         display.reset();
     }
 
@@ -161,7 +165,7 @@ TEST(WindowsZip, ProgramCarriesTheTownAsItsIconAndItsVersionDetails) {
             sizes.insert(std::atoi(line.c_str() + width + 8));
         }
     }
-    EXPECT_EQ(sizes, (std::set<int>{16, 32, 48, 256}));
+    EXPECT_EQ(sizes, (std::set<int> {16, 32, 48, 256}));
 
     // The details of its Properties, with the project's version and the licence's copyright line.
     const std::string resources = run("x86_64-w64-mingw32-windres -i '" + exe + "' -O rc");
@@ -227,7 +231,7 @@ protected:
         std::filesystem::create_directories(wineDir + "/cwd");
         profileBefore = filesUnder(prefix + "/drive_c");
         program =
-            std::make_unique<ToytownProcess>(std::vector<std::string>{"wine", programDir + "/toytown.exe"},
+            std::make_unique<ToytownProcess>(std::vector<std::string> {"wine", programDir + "/toytown.exe"},
                                              WineWorld::display->name().c_str(), wineEnvironment, wineDir + "/cwd");
         ASSERT_NE(program->waitForWindow(60.0), 0u)
             << "no window; status " << program->waitForExit(0).status << ", stderr: " << program->err();

@@ -20,7 +20,7 @@ void record(const char* name, const double* first, const double* last, bool sing
     if (!recording) {
         return;
     }
-    log.push_back(Call{name, std::vector<double>(first, last), std::move(text), single});
+    log.push_back(Call {name, std::vector<double>(first, last), std::move(text), single});
 }
 
 void recordFloat(const char* name, std::initializer_list<double> args) {
@@ -183,7 +183,7 @@ void APIENTRY gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble ce
 }
 
 // GLUT
-// cppcheck-suppress constParameter ; the signature is freeglut's
+// cppcheck-suppress [constParameter, constParameterPointer] ; the signature is freeglut's
 void FGAPIENTRY glutInit(int* argcp, char** argv) {
     if (!glrec::recording) {
         return;

@@ -17,8 +17,6 @@
 #include <sstream>
 #include <thread>
 
-extern char** environ;
-
 namespace {
 
 std::map<pid_t, int> ended;  // children reaped so far, with their status
@@ -68,10 +66,11 @@ void endLeftovers() {
     }
 }
 
-// The environment for a child: the test's own, less the names unset or given anew, plus the new ones.
+// The environment for a child: the test's own, less the names given anew or alone, plus the new ones.
 std::vector<std::string> environmentFor(const ChildOptions& options) {
     const auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
-    std::vector<std::string> names = options.unset;
+    std::vector<std::string> names;
+    names.reserve(options.environment.size());
     for (const std::string& entry : options.environment) {
         names.push_back(nameOf(entry));
     }
@@ -86,15 +85,19 @@ std::vector<std::string> environmentFor(const ChildOptions& options) {
             result.emplace_back(*entry);
         }
     }
-    result.insert(result.end(), options.environment.begin(), options.environment.end());
+    for (const std::string& entry : options.environment) {
+        if (entry.find('=') != std::string::npos) {
+            result.push_back(entry);
+        }
+    }
     return result;
 }
 
 std::vector<char*> pointersTo(std::vector<std::string>& words) {
     std::vector<char*> pointers;
     pointers.reserve(words.size() + 1);
-    for (std::string& word : words) {
-        pointers.push_back(word.data());
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        pointers.push_back(words[i].data());
     }
     pointers.push_back(nullptr);
     return pointers;

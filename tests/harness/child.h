@@ -11,8 +11,7 @@
 #include <vector>
 
 struct ChildOptions {
-    std::vector<std::string> environment;  // NAME=VALUE entries added to the test's own
-    std::vector<std::string> unset;        // names taken out of it
+    std::vector<std::string> environment;  // NAME=VALUE entries added to the test's own, NAME alone taken out
     std::string directory;                 // where it runs; empty: the test's own folder
     std::string out, err;                  // new files for its output; empty: /dev/null
     bool keepOutput = false;               // or the test's own output

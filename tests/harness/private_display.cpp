@@ -22,7 +22,7 @@ PrivateDisplay::PrivateDisplay() {
     close(ready[1]);
     // The number arrives when the server takes connections: seconds on a busy machine.
     std::string number;
-    pollfd wait{ready[0], POLLIN, 0};
+    pollfd wait {ready[0], POLLIN, 0};
     char digit = 0;
     while (server > 0 && poll(&wait, 1, 60000) == 1 && read(ready[0], &digit, 1) == 1 && digit != '\n') {
         number += digit;

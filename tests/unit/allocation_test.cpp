@@ -57,7 +57,7 @@ TEST(Allocation, TheCounterSeesAnAllocation) {
 
 TEST(Allocation, NoneOnThePerFramePath) {
     glrec::setRecording(false);
-    scene = SceneState{};
+    scene = SceneState {};
     initScene();
     const long counted = allocationsDuring([] {
         for (int frame = 0; frame < 20000; ++frame) {

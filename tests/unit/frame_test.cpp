@@ -57,7 +57,7 @@ TEST_F(FrameTest, EyeFollowsAngleAndDistance) {
         const Calls frame = recordOf(display);
         ASSERT_GE(frame.size(), 4u);
         EXPECT_EQ(frame[3],
-                  (Call{"gluLookAt", {d * runtimeCos(view.angle), d, d * runtimeSin(view.angle), 0, 0, 0, 0, 1, 0}}))
+                  (Call {"gluLookAt", {d * runtimeCos(view.angle), d, d * runtimeSin(view.angle), 0, 0, 0, 0, 1, 0}}))
             << "angle " << view.angle << ", distance " << view.distance;
     }
 }

@@ -123,7 +123,7 @@ TEST_F(IdleTest, EveryStepPostsOneRedisplayAndNothingElse) {
         scene.rotateCamera = rotate;
         glrec::clear();
         idle();
-        EXPECT_THAT(glrec::calls(), ::testing::ElementsAre(Call{"glutPostRedisplay", {}}));
+        EXPECT_THAT(glrec::calls(), ::testing::ElementsAre(Call {"glutPostRedisplay", {}}));
     }
 }
 

@@ -92,7 +92,7 @@ TEST_F(KeyboardTest, EveryOtherKeyDoesNothing) {
 }
 
 TEST_F(KeyboardTest, ControlsAreUnboundedAndAddInTheirOwnPrecision) {
-    scene = SceneState{};
+    scene = SceneState {};
     for (int i = 0; i < 3; ++i) {
         keyboard('8', 0, 0);
     }
@@ -114,8 +114,8 @@ TEST_F(KeyboardTest, ControlsAreUnboundedAndAddInTheirOwnPrecision) {
         unsigned char turn, back;
         float heading;
     } turnsAndBack[] = {
-        {'6', '4', static_cast<float>(double{0.1f} - 0.1)},
-        {'4', '6', static_cast<float>(double{-0.1f} + 0.1)},
+        {'6', '4', static_cast<float>(double {0.1f} - 0.1)},
+        {'4', '6', static_cast<float>(double {-0.1f} + 0.1)},
     };
     for (const auto& c : turnsAndBack) {
         scene.vehicleHeading = 0.0f;

@@ -64,7 +64,7 @@ TEST_F(MainTest, RegisteredCallbacksAreTheProgramsOwnAndShareOneScene) {
     Calls expected = startCalls(std::string(TOYTOWN_TRACED) + " " + steps, 9);
 
     // The same steps run here, from the state main leaves behind.
-    scene = SceneState{};
+    scene = SceneState {};
     initScene();
     glrec::clear();
     display();

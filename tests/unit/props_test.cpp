@@ -9,7 +9,7 @@ using PropsTest = Recording;
 
 TEST_F(PropsTest, GroundIsAFlattenedCubeBelowTheOrigin) {
     drawGround();
-    EXPECT_THAT(glrec::calls(), ::testing::ElementsAreArray(Calls{
+    EXPECT_THAT(glrec::calls(), ::testing::ElementsAreArray(Calls {
                                     {"glPushMatrix", {}},
                                     {"glColor3f", {0.0, 0.1, 0.1}},
                                     {"glTranslatef", {0, -1, 0}},
@@ -21,7 +21,7 @@ TEST_F(PropsTest, GroundIsAFlattenedCubeBelowTheOrigin) {
 
 TEST_F(PropsTest, TowerCapIsNestedInTheBlocksFrame) {
     drawTower(-400, 300);
-    EXPECT_THAT(glrec::calls(), ::testing::ElementsAreArray(Calls{
+    EXPECT_THAT(glrec::calls(), ::testing::ElementsAreArray(Calls {
                                     {"glPushMatrix", {}},
                                     {"glColor3f", {0.8, 0.3, 0.3}},
                                     {"glTranslatef", {-400, 0, 300}},
@@ -39,7 +39,7 @@ TEST_F(PropsTest, TowerCapIsNestedInTheBlocksFrame) {
 
 TEST_F(PropsTest, HouseQuadsKeepTheirColoursAndWinding) {
     drawHouse(400, -200);
-    EXPECT_THAT(glrec::calls(), ::testing::ElementsAreArray(Calls{
+    EXPECT_THAT(glrec::calls(), ::testing::ElementsAreArray(Calls {
                                     {"glPushMatrix", {}},
                                     {"glTranslatef", {400, 0, -200}},
                                     {"glScalef", {10, 10, 10}},
@@ -81,7 +81,7 @@ TEST_F(PropsTest, HouseQuadsKeepTheirColoursAndWinding) {
 
 TEST_F(PropsTest, TreeCanopyIsNestedInTheTrunksFrame) {
     drawTree(-50, -500);
-    EXPECT_THAT(glrec::calls(), ::testing::ElementsAreArray(Calls{
+    EXPECT_THAT(glrec::calls(), ::testing::ElementsAreArray(Calls {
                                     {"glPushMatrix", {}},
                                     {"glTranslatef", {-50, 0, -500}},
                                     {"glScalef", {1, 10, 1}},

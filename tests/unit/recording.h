@@ -16,7 +16,7 @@ using Calls = std::vector<Call>;
 class Recording : public ::testing::Test {
 protected:
     void SetUp() override {
-        scene = SceneState{};
+        scene = SceneState {};
         glrec::clear();
     }
 };

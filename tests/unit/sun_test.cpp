@@ -39,7 +39,7 @@ TEST_F(SunTest, AboveTheHorizonDrawsTheSunAndAimsLightZero) {
         scene.sunAngle = day.angle;
         drawSun();
         const auto& t = day.translate;
-        EXPECT_THAT(glrec::calls(), ::testing::ElementsAreArray(Calls{
+        EXPECT_THAT(glrec::calls(), ::testing::ElementsAreArray(Calls {
                                         {"glPushMatrix", {}},
                                         {"glRotatef", {day.angle, 0, 0, 1}},  // the same angle, read as degrees
                                         {"glTranslatef", {t[0], t[1], t[2]}},

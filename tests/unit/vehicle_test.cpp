@@ -20,7 +20,7 @@ TEST_F(VehicleTest, DrawsFourPartsAtItsPositionTurnedSixtyDegreesPerRadian) {
         scene.vehicleZ = pose.z;
         scene.vehicleHeading = pose.heading;
         drawVehicle();
-        EXPECT_THAT(glrec::calls(), ::testing::ElementsAreArray(Calls{
+        EXPECT_THAT(glrec::calls(), ::testing::ElementsAreArray(Calls {
                                         {"glPushMatrix", {}},
                                         {"glTranslatef", {pose.x, 0, pose.z}},
                                         {"glRotatef", {pose.turn, 0, 1, 0}},
