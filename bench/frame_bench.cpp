@@ -7,6 +7,7 @@
 
 #include "app/scene_state.h"
 #include "gl_headers.h"
+#include "projection.h"
 #include "render/render.h"
 
 namespace {
@@ -14,30 +15,25 @@ namespace {
 // The share of the window that the town's bounding box covers in the current frame, or -1 when a
 // corner of it lies outside the window or beyond the near or far plane.
 double townShareOfWindow() {
-    GLdouble modelview[16];
-    GLdouble projection[16];
     GLint viewport[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
     glGetIntegerv(GL_VIEWPORT, viewport);
-    double left = viewport[2], right = 0, bottom = viewport[3], top = 0;
+    int left = viewport[2], right = 0, bottom = viewport[3], top = 0;
     // The ground slab is 1000 units square; nothing of the town stands higher than 200.
     for (const double x : {-500.0, 500.0}) {
         for (const double y : {-2.0, 200.0}) {
             for (const double z : {-500.0, 500.0}) {
-                GLdouble wx = 0, wy = 0, wz = 0;
-                if (gluProject(x, y, z, modelview, projection, viewport, &wx, &wy, &wz) != GL_TRUE || wx < 0 ||
-                    wy < 0 || wx > viewport[2] || wy > viewport[3] || wz <= 0 || wz >= 1) {
+                const Pixel corner = project(x, y, z);
+                if (!corner.onScreen) {
                     return -1;
                 }
-                left = std::min(left, wx);
-                right = std::max(right, wx);
-                bottom = std::min(bottom, wy);
-                top = std::max(top, wy);
+                left = std::min(left, corner.x);
+                right = std::max(right, corner.x);
+                bottom = std::min(bottom, corner.y);
+                top = std::max(top, corner.y);
             }
         }
     }
-    return (right - left) * (top - bottom) / (double(viewport[2]) * viewport[3]);
+    return double(right - left) * (top - bottom) / (double(viewport[2]) * viewport[3]);
 }
 
 // One frame from a fixed state, finished by the GL before the clock stops.

@@ -21,6 +21,7 @@ Image captured;
 
 // Keeps the GL driver mapped until the process ends, so that LeakSanitizer, which runs after the
 // driver would be unloaded, can name it in its reports (and a suppression can match it).
+// cppcheck-suppress constParameterCallback ; the type dl_iterate_phdr calls back through
 int keepDriverLoaded(dl_phdr_info* info, std::size_t, void*) {
     const std::string path = info->dlpi_name;
     if (path.size() > 7 && path.compare(path.size() - 7, 7, "_dri.so") == 0) {
@@ -75,20 +76,6 @@ const Image& lastFrame() {
     return captured;
 }
 
-Pixel project(double x, double y, double z) {
-    GLdouble modelview[16];
-    GLdouble projection[16];
-    GLint viewport[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    GLdouble wx = 0, wy = 0, wz = 0;
-    const bool done = gluProject(x, y, z, modelview, projection, viewport, &wx, &wy, &wz) == GL_TRUE;
-    const Pixel pixel{int(std::floor(wx)), int(std::floor(wy)), false};
-    const bool inside = pixel.x >= 0 && pixel.y >= 0 && pixel.x < viewport[2] && pixel.y < viewport[3];
-    return {pixel.x, pixel.y, done && inside && wz > 0.0 && wz < 1.0};
-}
-
 Rgb flat(double r, double g, double b) {
     const auto level = [](double c) { return int(std::lround(std::clamp(c, 0.0, 1.0) * 255.0)); };
     return {level(r), level(g), level(b)};
@@ -99,7 +86,7 @@ bool near(const Rgb& a, const Rgb& b, int tolerance) {
 }
 
 bool writePng(const std::string& path, const Image& image) {
-    png_image png{};
+    png_image png {};
     png.version = PNG_IMAGE_VERSION;
     png.width = png_uint_32(image.width);
     png.height = png_uint_32(image.height);
@@ -109,7 +96,7 @@ bool writePng(const std::string& path, const Image& image) {
 }
 
 bool readPng(const std::string& path, Image& image) {
-    png_image png{};
+    png_image png {};
     png.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_file(&png, path.c_str()) == 0) {
         return false;
@@ -137,7 +124,7 @@ void resizeWindow(int width, int height) {
 
 const Image& drawIcon() {
     resizeWindow(iconSize, iconSize);
-    scene = SceneState{};
+    scene = SceneState {};
     initScene();
     // Far out, so that the whole town and the sun fit the square.
     scene.cameraAngle = 0.8f;
@@ -156,7 +143,7 @@ void RealGl::SetUp() {
     glutDisplayFunc(noDrawing);  // freeglut wants one; the tests draw when they choose
     dl_iterate_phdr(keepDriverLoaded, nullptr);
     pumpEvents();
-    scene = SceneState{};
+    scene = SceneState {};
     initScene();
 }
 

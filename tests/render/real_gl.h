@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "projection.h"
+
 struct Rgb {
     int r, g, b;
 };
@@ -25,13 +27,6 @@ struct Image {
 // captureFrames is on (the default).
 const Image& lastFrame();
 extern bool captureFrames;
-
-// Where a world point lands in the window, with the camera display() left current.
-struct Pixel {
-    int x, y;
-    bool onScreen;  // inside the window and between the near and far planes
-};
-Pixel project(double x, double y, double z);
 
 // The colour a flat-coloured surface shows: each channel to the nearest of the frame buffer's levels.
 Rgb flat(double r, double g, double b);
