@@ -8,9 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -152,6 +150,7 @@ pid_t startChild(const std::vector<std::string>& command, const ChildOptions& op
     }
     if (child > 0) {
         setpgid(child, child);  // as the child does itself: whichever comes first
+        ended.erase(child);     // a number used before by a child long gone
     }
     return child;
 }
@@ -172,17 +171,15 @@ int waitForChild(pid_t child, double seconds) {
 }
 
 int endChild(pid_t child, double grace) {
-    if (child <= 0) {
-        return -1;
+    if (child <= 0 || reap(child, false)) {
+        return exitStatus(child);  // ended before: its number may belong to another process by now
     }
-    if (!reap(child, false)) {
-        kill(-child, SIGTERM);
-        kill(child, SIGTERM);
-        if (waitForChild(child, grace) < 0) {
-            kill(-child, SIGKILL);
-            kill(child, SIGKILL);
-            reap(child, true);
-        }
+    kill(-child, SIGTERM);
+    kill(child, SIGTERM);
+    if (waitForChild(child, grace) < 0) {
+        kill(-child, SIGKILL);
+        kill(child, SIGKILL);
+        reap(child, true);
     }
     kill(-child, SIGKILL);  // whatever it left in its group
     return exitStatus(child);

@@ -28,8 +28,8 @@ int exitStatus(pid_t child);
 // it is still running.
 int waitForChild(pid_t child, double seconds);
 
-// Ends the child and everything in its process group: SIGTERM, then SIGKILL if it has not ended
-// within grace seconds. Returns its exit status.
+// Ends the child, if it is still running, and everything in its process group: SIGTERM, then
+// SIGKILL if it has not ended within grace seconds. Returns its exit status.
 int endChild(pid_t child, double grace = 5.0);
 
 // Runs command to its end, or ends it after seconds; its status (-1 when it could not start).
