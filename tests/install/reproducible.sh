@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Two clean builds of one commit give the same bytes: the Debian package and, when TOYTOWN_WINDOWS
-# is 1 (the test command has made the Windows zip), the zip. Each is built in two fresh copies of the
-# source, in different places, as two clones would be; on a difference diffoscope shows what differs.
+# Two clean builds of one commit give the same bytes: the Debian package, the arm64 one when
+# TOYTOWN_ARM64 is 1, and the Windows zip when TOYTOWN_WINDOWS is 1 (the test command has made the
+# zip). Each is built in two fresh copies of the source, in different places, as two clones would
+# be; on a difference diffoscope shows what differs.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 # Both copies carry the time of the commit they are copies of.
@@ -19,17 +20,20 @@ copy_source() {
     else
         tar -C "$source_dir" --exclude='./build*' --exclude=./dist -cf - . | tar -C "$to" -xf -
     fi
-    # freeglut for Windows, as the test command built it: a library both builds use as it is.
-    mkdir -p "$to/build-windows"
+    # freeglut for Windows and Debian's arm64 libraries, as the test command made them: what both
+    # builds use as they are.
+    mkdir -p "$to/build-windows" "$to/build-arm64"
     ln -s "$source_dir/build-windows/freeglut" "$to/build-windows/freeglut"
+    ln -s "$source_dir/build-arm64/sysroot" "$to/build-arm64/sysroot"
 }
 
-# build_twice SCRIPT: SCRIPT (package.sh or windows.sh) run in each copy.
+# build_twice SCRIPT [ARCH]: SCRIPT (package.sh or windows.sh) run in each copy, for ARCH if given.
 build_twice() {
-    local script=$1 run
+    local script=$1 arch=${2:-} run log
     for run in first second; do
-        "$work/$run/toytown/scripts/$script" >"$work/$run-$script.log" 2>&1 ||
-            fail "$script failed: $(cat "$work/$run-$script.log")"
+        log=$work/$run-$script$arch.log
+        env ${arch:+DEB_HOST_ARCH=$arch} "$work/$run/toytown/scripts/$script" >"$log" 2>&1 ||
+            fail "$script ${arch:+for $arch }failed: $(cat "$log")"
     done
 }
 
@@ -48,7 +52,11 @@ compare() {
 copy_source "$work/first/toytown"
 copy_source "$work/second/toytown"
 build_twice package.sh
-compare 'toytown_*.deb'
+compare "toytown_*_$(dpkg --print-architecture).deb"
+if [ "${TOYTOWN_ARM64:-0}" = 1 ]; then
+    build_twice package.sh arm64
+    compare 'toytown_*_arm64.deb'
+fi
 if [ "${TOYTOWN_WINDOWS:-0}" = 1 ]; then
     build_twice windows.sh
     compare 'toytown-*-windows-x86_64.zip'
