@@ -36,7 +36,7 @@ fetch_freeglut() {
         tried[-1]="$suite (no source there)"
     done
     if [ ! -f "$dir/$freeglut_tarball" ]; then
-        echo "windows.sh: no freeglut source: tried ${tried[*]} at $archive" >&2
+        echo "windows.sh: no freeglut source: tried $(IFS=,; echo "${tried[*]}" | sed 's/,/, /g') at $archive" >&2
         return 1
     fi
     # apt checked the files against the archive's signed index; the tarball must also be the one
