@@ -2,7 +2,11 @@
 // test opens its own window.
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,8 +24,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     setenv("DISPLAY", display.name().c_str(), 1);
-    glutInit(&argc, argv);
-    const int failed = RUN_ALL_TESTS();
-    glutExit();  // off the display while it is still there
-    return failed;
+    // The tests run in a process of their own, which ends as the program does, with its GL context,
+    // its connection and its threads alive, and LeakSanitizer's check after it, while the display
+    // is still there; the display ends after.
+    const pid_t tests = fork();
+    if (tests == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);  // and ends should this process end first
+        glutInit(&argc, argv);
+        std::exit(RUN_ALL_TESTS());
+    }
+    int status = 0;
+    if (tests < 0 || waitpid(tests, &status, 0) != tests) {
+        return 1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
