@@ -45,12 +45,16 @@ macro(toytown_group name)
   set(toytown_missing)
 endmacro()
 
-# What a group of tests of the real program on an X display of its own needs.
-macro(toytown_need_display)
-  toytown_need(X11_FOUND libx11-dev)
-  toytown_need(X11_Xtst_FOUND libxtst-dev)
+# What a group of tests that draws with Mesa on an X display of its own needs, and one that also
+# looks at the real program's window and types at it.
+macro(toytown_need_xvfb)
   toytown_need_program(Xvfb xvfb)
   toytown_need_file("/usr/lib/*/dri/swrast_dri.so" libgl1-mesa-dri)
+endmacro()
+macro(toytown_need_display)
+  toytown_need_xvfb()
+  toytown_need(X11_FOUND libx11-dev)
+  toytown_need(X11_Xtst_FOUND libxtst-dev)
 endmacro()
 
 if(BUILD_TESTING AND CMAKE_CROSSCOMPILING)
@@ -74,8 +78,7 @@ elseif(BUILD_TESTING)
   find_package(X11 QUIET)
   find_package(PNG QUIET)
   toytown_need(PNG_FOUND libpng-dev)
-  toytown_need_program(Xvfb xvfb)
-  toytown_need_file("/usr/lib/*/dri/swrast_dri.so" libgl1-mesa-dri)
+  toytown_need_xvfb()
   toytown_group(render)
 
   toytown_need_display()
@@ -98,13 +101,11 @@ elseif(BUILD_TESTING)
   toytown_need_program(diffoscope diffoscope-minimal)
   toytown_group(install)
 
-  # The arm64 package, cross-built and run under QEMU, from an x86-64 machine.
+  # The arm64 package, cross-built and run under QEMU from an x86-64 machine, beside the install
+  # group's tests of the package.
   if(CMAKE_HOST_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
-    toytown_need_display()
     toytown_need_program(aarch64-linux-gnu-g++ g++-aarch64-linux-gnu)
     toytown_need_program(qemu-aarch64-static qemu-user-static)
-    toytown_need_program(lintian lintian)
-    toytown_need_program(dpkg-shlibdeps dpkg-dev)
     toytown_group(arm64)
   endif()
 

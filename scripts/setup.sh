@@ -108,15 +108,11 @@ build() {
         dir=$2
         shift 2
     fi
-    local options=("$@")
+    local options=("$@") where=(--preset "$preset")
     [ "${CI:-}" = true ] && options+=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
-    if [ -n "$dir" ]; then
-        cmake --preset "$preset" -B "$dir" "${options[@]}" >/dev/null &&
-            cmake --build "$dir" --parallel "$(cores)" ${target:+--target "$target"}
-    else
-        cmake --preset "$preset" "${options[@]}" >/dev/null &&
-            cmake --build --preset "$preset" --parallel "$(cores)" ${target:+--target "$target"}
-    fi
+    [ -n "$dir" ] && where=("$dir")
+    cmake --preset "$preset" ${dir:+-B "$dir"} "${options[@]}" >/dev/null &&
+        cmake --build "${where[@]}" --parallel "$(cores)" ${target:+--target "$target"}
 }
 
 # fetch_sysroot ARCH: once, into build-ARCH/sysroot, the libraries toytown builds and runs with,
