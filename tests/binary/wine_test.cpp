@@ -58,9 +58,24 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-// Every file under a folder with its size and time of change: a program that writes a file shows here.
-std::string filesUnder(const std::string& dir) {
-    return run("find '" + dir + "' -type f -printf '%p %s %T@\\n' 2>/dev/null | sort");
+// Every file on Wine's C: drive with its size and time of change, where a program that writes a
+// file shows. C:\windows is left out: Wine keeps its own files there and writes them on its own
+// time, such as the set-up caches of the input devices its services find, which may come only
+// with the first program after wineboot.
+std::set<std::string> filesOnDrive() {
+    const std::string drive = prefix + "/drive_c";
+    const std::vector<std::string> lines = linesOf(
+        run("find '" + drive + "' -path '" + drive + "/windows' -prune -o -type f -printf '%p %s %T@\\n' 2>/dev/null"));
+    return {lines.begin(), lines.end()};
+}
+
+// The files made or changed on the C: drive since a listing of filesOnDrive, one a line.
+std::string filesChangedSince(const std::set<std::string>& before) {
+    std::string changed;
+    for (const std::string& file : filesOnDrive()) {
+        changed += before.count(file) == 0 ? file + "\n" : "";
+    }
+    return changed;
 }
 
 bool exists(const std::string& path) {
@@ -229,7 +244,7 @@ protected:
         ASSERT_TRUE(WineWorld::display != nullptr);
         removeTree(wineDir + "/cwd");
         std::filesystem::create_directories(wineDir + "/cwd");
-        profileBefore = filesUnder(prefix + "/drive_c");
+        driveBefore = filesOnDrive();
         program =
             std::make_unique<ToytownProcess>(std::vector<std::string> {"wine", programDir + "/toytown.exe"},
                                              WineWorld::display->name().c_str(), wineEnvironment, wineDir + "/cwd");
@@ -254,10 +269,10 @@ protected:
         }
         wine({"wineserver", "-w"}, 60);  // until Wine's own processes have ended too
         EXPECT_EQ(run("ls -A '" + wineDir + "/cwd'"), "") << "files written in its working folder";
-        EXPECT_EQ(filesUnder(prefix + "/drive_c"), profileBefore) << "files written on its C: drive";
+        EXPECT_EQ(filesChangedSince(driveBefore), "") << "files written on its C: drive";
     }
 
-    std::string profileBefore;
+    std::set<std::string> driveBefore;
     std::unique_ptr<ToytownProcess> program;
 };
 
