@@ -99,9 +99,9 @@ int Screenshot::colourCount() const {
 }
 
 ToytownProcess::ToytownProcess(const std::vector<std::string>& command, const char* display,
-                               const std::vector<std::string>& environment, const std::string& directory)
-    : workingFolder(directory.empty() ? folder.path() + "/cwd" : directory) {
-    if (folder.path().empty() || (directory.empty() && mkdir(workingFolder.c_str(), 0700) != 0)) {
+                               const std::vector<std::string>& environment)
+    : workingFolder(folder.path() + "/cwd") {
+    if (folder.path().empty() || mkdir(workingFolder.c_str(), 0700) != 0) {
         return;
     }
     ChildOptions options;

@@ -53,12 +53,11 @@ private:
 
 class ToytownProcess {
 public:
-    // Runs command (the program, or a wrapper such as valgrind or wine, and then its arguments) with
-    // DISPLAY set to display, or unset when it is null; environment entries are NAME=VALUE, or NAME
-    // alone to take it out. It runs
-    // in directory when one is given, else in an empty folder of its own.
+    // Runs command (the program, or a wrapper such as valgrind or wine, and then its arguments) in
+    // an empty folder of its own, with DISPLAY set to display, or unset when it is null; environment
+    // entries are NAME=VALUE, or NAME alone to take it out.
     ToytownProcess(const std::vector<std::string>& command, const char* display,
-                   const std::vector<std::string>& environment = {}, const std::string& directory = {});
+                   const std::vector<std::string>& environment = {});
     ~ToytownProcess();
     ToytownProcess(const ToytownProcess&) = delete;
     ToytownProcess& operator=(const ToytownProcess&) = delete;

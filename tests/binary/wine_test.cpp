@@ -242,12 +242,9 @@ class Wine : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(WineWorld::display != nullptr);
-        removeTree(wineDir + "/cwd");
-        std::filesystem::create_directories(wineDir + "/cwd");
         driveBefore = filesOnDrive();
-        program =
-            std::make_unique<ToytownProcess>(std::vector<std::string> {"wine", programDir + "/toytown.exe"},
-                                             WineWorld::display->name().c_str(), wineEnvironment, wineDir + "/cwd");
+        program = std::make_unique<ToytownProcess>(std::vector<std::string> {"wine", programDir + "/toytown.exe"},
+                                                   WineWorld::display->name().c_str(), wineEnvironment);
         ASSERT_NE(program->waitForWindow(60.0), 0u)
             << "no window; status " << program->waitForExit(0).status << ", stderr: " << program->err();
         ASSERT_TRUE(eventually([&] { return program->showsTheTown(); }, 30.0)) << "the window shows no town";
@@ -268,7 +265,7 @@ protected:
             EXPECT_TRUE(known) << "on stderr: " << line;
         }
         wine({"wineserver", "-w"}, 60);  // until Wine's own processes have ended too
-        EXPECT_EQ(run("ls -A '" + wineDir + "/cwd'"), "") << "files written in its working folder";
+        EXPECT_EQ(program->filesWritten(), "") << "files written in its working folder";
         EXPECT_EQ(filesChangedSince(driveBefore), "") << "files written on its C: drive";
     }
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -74,12 +75,7 @@ std::vector<std::string> environmentFor(const ChildOptions& options) {
     }
     std::vector<std::string> result;
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string name = nameOf(*entry);
-        bool dropped = false;
-        for (const std::string& other : names) {
-            dropped = dropped || other == name;
-        }
-        if (!dropped) {
+        if (std::find(names.begin(), names.end(), nameOf(*entry)) == names.end()) {
             result.emplace_back(*entry);
         }
     }

@@ -3,13 +3,13 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
+#include "child.h"
 #include "private_display.h"
 
 int main(int argc, char** argv) {
@@ -33,9 +33,5 @@ int main(int argc, char** argv) {
         glutInit(&argc, argv);
         std::exit(RUN_ALL_TESTS());
     }
-    int status = 0;
-    if (tests < 0 || waitpid(tests, &status, 0) != tests) {
-        return 1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return tests < 0 ? 1 : waitForChild(tests, -1);
 }
