@@ -55,6 +55,7 @@ macro(toytown_need_display)
   toytown_need_xvfb()
   toytown_need(X11_FOUND libx11-dev)
   toytown_need(X11_Xtst_FOUND libxtst-dev)
+  toytown_need(X11_XRes_FOUND libxres-dev)  # which process made a window
 endmacro()
 
 if(BUILD_TESTING AND CMAKE_CROSSCOMPILING)

@@ -26,6 +26,7 @@ need_test_tools() {
     need /usr/include/gmock/gmock.h libgmock-dev
     need /usr/include/X11/Xlib.h libx11-dev
     need /usr/include/X11/extensions/XTest.h libxtst-dev
+    need /usr/include/X11/extensions/XRes.h libxres-dev
     need /usr/include/png.h libpng-dev
     need /usr/include/benchmark/benchmark.h libbenchmark-dev
     need '/usr/lib/*/dri/swrast_dri.so' libgl1-mesa-dri

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # hygiene.sh before|after DIR: the suite leaves no trace. "before" (the first test of every run)
 # empties the tests' HOME and notes in DIR what the user's own ~/.cache and /tmp hold; "after" (the
-# last) fails on anything new in HOME, in ~/.cache, or in /tmp as a toytown entry, an X server's
-# lock or a Wine server's folder, and on any process still running with the tests' HOME, which it
-# then ends.
+# last) fails on anything new in HOME, in ~/.cache, or in /tmp as a toytown entry, a Wine server's
+# folder or the lock of an X server the suite started, and on any process still running with the
+# tests' HOME, which it then ends.
 set -euo pipefail
 stage=$1
 dir=$2
@@ -11,12 +11,24 @@ own_home=$(getent passwd "$(id -u)" | cut -d: -f6)
 tests_home=$(cd "$(dirname "$dir")" && pwd)/home
 
 # What the suite could leave where it must not: the user's cache (Mesa's shader cache, fontconfig's),
-# toytown's and the X servers' entries in /tmp, and HOME.
+# toytown's and Wine's entries in /tmp, the locks of the X servers the suite started (the harness
+# notes each in TOYTOWN_DISPLAY_LOG as its number and the process its lock names), and HOME. Other
+# X servers' locks are not the suite's: a server someone starts meanwhile is no finding.
 traces() {
     find "$own_home/.cache" -maxdepth 3 2>/dev/null | sed 's/^/cache: /' || true
-    find /tmp -maxdepth 1 \( -name 'toytown*' -o -name '.X*-lock' -o -name 'wine-*' \) 2>/dev/null |
-        sed 's/^/tmp: /' || true
+    find /tmp -maxdepth 1 \( -name 'toytown*' -o -name 'wine-*' \) 2>/dev/null | sed 's/^/tmp: /' || true
+    own_locks
     find "$HOME" -mindepth 1 -maxdepth 3 2>/dev/null | sed 's/^/HOME: /' || true
+}
+
+own_locks() {
+    local number pid
+    [ -n "${TOYTOWN_DISPLAY_LOG:-}" ] && [ -f "$TOYTOWN_DISPLAY_LOG" ] || return 0
+    while read -r number pid; do
+        if [ "$(tr -d ' \n' 2>/dev/null </tmp/.X"$number"-lock)" = "$pid" ]; then
+            echo "tmp: /tmp/.X$number-lock (display :$number, process $pid)"
+        fi
+    done <"$TOYTOWN_DISPLAY_LOG"
 }
 
 # Processes that carry the tests' HOME in their environment, but for this script and its own.
@@ -41,6 +53,7 @@ before)
         echo "HOME is not the tests' own ($tests_home): run the suite through a test preset to check it stays empty"
     fi
     mkdir -p "$dir"
+    [ -n "${TOYTOWN_DISPLAY_LOG:-}" ] && : >"$TOYTOWN_DISPLAY_LOG"
     traces | sort >"$dir/before"
     ;;
 after)

@@ -54,6 +54,8 @@ protected:
 
 TEST_F(Binary, OpensItsWindowDrawsAnimatesAndEndsWhenClosed) {
     ASSERT_NO_FATAL_FAILURE(start());
+    EXPECT_EQ(program->title(), "Press p to rotate camera, + - to zoom in and out");
+    EXPECT_TRUE(program->hasFocus());
     const ToytownProcess::Place place = program->place();
     EXPECT_EQ(place.width, 800);
     EXPECT_EQ(place.height, 600);
@@ -147,6 +149,37 @@ TEST_F(Binary, HonoursTheToolkitsDisplayOption) {
     ASSERT_NE(program->waitForWindow(10.0), 0u)
         << "no window; status " << program->waitForExit(0).status << ", stderr: " << program->err();
     expectClosesCleanly();
+}
+
+// A picture of sky with a block of town and the sun's disc; the disc or the block placed at x.
+Screenshot skyWith(int townX, int sunX, std::uint32_t sun) {
+    Screenshot shot;
+    shot.width = 100;
+    shot.height = 50;
+    shot.pixels.assign(std::size_t(shot.width) * shot.height, 0x3333B2);
+    for (int y = 10; y < 40; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            shot.pixels[std::size_t(y) * shot.width + townX + x] = 0x00C8A0;  // lit ground
+            shot.pixels[std::size_t(y) * shot.width + sunX + x] = sun;
+        }
+    }
+    return shot;
+}
+
+TEST(OutlineChange, FollowsTheTownAndNotTheSun) {
+    // The sun unlit, fully lit and in shade: the sun routine's colour under the light it sets.
+    for (const std::uint32_t sun : {0xCCCC66u, 0xE0E05Cu, 0x3D3D1Fu}) {
+        EXPECT_TRUE(isSun(sun)) << std::hex << sun;
+        // The sun moving across the sky and across the town, the town standing: no change.
+        EXPECT_EQ(outlineChange(skyWith(10, 50, sun), skyWith(10, 75, sun)), 0.0) << std::hex << sun;
+        EXPECT_EQ(outlineChange(skyWith(10, 50, sun), skyWith(10, 15, sun)), 0.0) << std::hex << sun;
+    }
+    // The town moving: a change, the sun standing or not.
+    EXPECT_GT(outlineChange(skyWith(10, 75, 0xCCCC66), skyWith(40, 75, 0xCCCC66)), 0.1);
+    // The town's own colours are not the sun's: its greys and white, its yellows, the ground.
+    for (const std::uint32_t town : {0xFFFFFFu, 0x1A1A1Au, 0xB4B4A0u, 0xFFFF00u, 0x00D4A1u, 0xCC4C4Cu}) {
+        EXPECT_FALSE(isSun(town)) << std::hex << town;
+    }
 }
 
 struct NoDisplayCase {

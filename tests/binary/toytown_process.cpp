@@ -5,26 +5,45 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
 #include <X11/extensions/XTest.h>
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <thread>
 
 namespace {
 
-const char* const title = "Press p to rotate camera, + - to zoom in and out";
+// The process of the client that made a window, as the X server knows it (X-Resource extension);
+// 0 when it cannot tell.
+pid_t ownerOf(Display* x, Window window) {
+    XResClientIdSpec spec {window, XRES_CLIENT_ID_PID_MASK};
+    long count = 0;
+    XResClientIdValue* ids = nullptr;
+    pid_t owner = 0;
+    if (XResQueryClientIds(x, 1, &spec, &count, &ids) == Success) {
+        for (long i = 0; i < count && owner <= 0; ++i) {
+            owner = XResGetClientPid(&ids[i]);
+        }
+        XResClientIdsDestroy(count, ids);
+    }
+    return owner > 0 ? owner : 0;
+}
 
-Window findByTitle(Display* x, Window under) {
+// The viewable window with a name that the program's process made: its own window, not a frame
+// or anything else of the desktop's, whatever title those carry. Under Wine the program's own
+// process makes it too, among windows of Wine's that are never shown.
+Window findByProcess(Display* x, Window under, pid_t pid) {
+    XWindowAttributes attributes;
     char* name = nullptr;
-    if (XFetchName(x, under, &name) != 0 && name != nullptr) {
-        const bool match = std::string(name) == title;
+    if (XGetWindowAttributes(x, under, &attributes) != 0 && attributes.map_state == IsViewable &&
+        XFetchName(x, under, &name) != 0 && name != nullptr) {
         XFree(name);
-        XWindowAttributes attributes;
-        if (match && XGetWindowAttributes(x, under, &attributes) != 0 && attributes.map_state == IsViewable) {
+        if (ownerOf(x, under) == pid) {
             return under;
         }
     }
@@ -34,7 +53,7 @@ Window findByTitle(Display* x, Window under) {
     Window found = 0;
     if (XQueryTree(x, under, &root, &parent, &children, &count) != 0) {
         for (unsigned int i = 0; i < count && found == 0; ++i) {
-            found = findByTitle(x, children[i]);
+            found = findByProcess(x, children[i], pid);
         }
         XFree(children);
     }
@@ -79,10 +98,19 @@ bool isBackground(std::uint32_t rgb) {
     return rgb == 0x3333B2 || rgb == 0xFFFFFF;
 }
 
+// The sun's (0.8, 0.8, 0.4), lit or not: red equal to green and blue 0.4 to 0.5 of them, as the
+// light's (0.8, 0.8, 0.6) diffuse and the 0.3 of ambient in all shade it. Nothing in the town has
+// that colour: its greys and white keep blue near red, its yellows have no blue.
+bool isSun(std::uint32_t rgb) {
+    const int r = int(rgb >> 16), g = int((rgb >> 8) & 0xFF), b = int(rgb & 0xFF);
+    return std::abs(r - g) <= 1 && r >= 50 && 100 * b >= 35 * r && 100 * b <= 56 * r;
+}
+
 double outlineChange(const Screenshot& a, const Screenshot& b) {
     long changed = 0;
     for (std::size_t i = 0; i < a.pixels.size(); ++i) {
-        changed += isBackground(a.pixels[i]) != isBackground(b.pixels[i]) ? 1 : 0;
+        const std::uint32_t before = a.pixels[i], after = b.pixels[i];
+        changed += !isSun(before) && !isSun(after) && isBackground(before) != isBackground(after) ? 1 : 0;
     }
     return double(changed) / double(a.pixels.size());
 }
@@ -132,18 +160,40 @@ ToytownProcess::~ToytownProcess() {
     }
 }
 
-Window ToytownProcess::waitForWindow(double seconds) {
+Window ToytownProcess::waitForWindow(double seconds, bool giveFocus) {
     for (double waited = 0; x != nullptr && waited < seconds && running(); waited += 0.05) {
-        window = findByTitle(x, DefaultRootWindow(x));
+        window = findByProcess(x, DefaultRootWindow(x), pid);
         if (window != 0) {
-            // No window manager runs here: give the window the keyboard, as a click would.
-            XSetInputFocus(x, window, RevertToParent, CurrentTime);
-            XSync(x, False);
+            if (giveFocus) {
+                // No window manager gives it the keyboard: the test does, as a click would, and
+                // makes sure it has it rather than leave it to where the pointer happens to be.
+                eventually([&] {
+                    XSetInputFocus(x, window, RevertToParent, CurrentTime);
+                    return hasFocus();
+                });
+            }
             return window;
         }
         pause(0.05);
     }
     return 0;
+}
+
+bool ToytownProcess::hasFocus() const {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(x, &focus, &revert);
+    return focus == window;
+}
+
+std::string ToytownProcess::title() const {
+    char* name = nullptr;
+    std::string text;
+    if (XFetchName(x, window, &name) != 0 && name != nullptr) {
+        text = name;
+        XFree(name);
+    }
+    return text;
 }
 
 Screenshot ToytownProcess::screenshot() const {

@@ -1,5 +1,6 @@
-// A program as a user meets it: started as a process on an X display, found by its window, looked at
-// through the X server's copy of the window, and typed at with XTEST key events.
+// A program as a user meets it: started as a process on an X display, its window found by the process
+// that made it, looked at through the X server's copy of the window, and typed at with XTEST key
+// events.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -25,7 +26,10 @@ struct Screenshot {
 // What the town's pictures show, read off a screenshot.
 // The clear colours: the sky, and the white that a reset brings back until the sun is up again.
 bool isBackground(std::uint32_t rgb);
-// The share of pixels that are background in one picture and not in the other: the town's outline moving.
+// The sun, which moves across the sky and in front of the town whether the orbit moves or not.
+bool isSun(std::uint32_t rgb);
+// The share of pixels that are background in one picture and town in the other: the town's outline
+// moving. Pixels where either shows the sun are left out, so that only the camera moves the outline.
 double outlineChange(const Screenshot& a, const Screenshot& b);
 // The ground, lit or not.
 bool isGround(std::uint32_t rgb);
@@ -62,8 +66,12 @@ public:
     ToytownProcess(const ToytownProcess&) = delete;
     ToytownProcess& operator=(const ToytownProcess&) = delete;
 
-    // Waits for the program's window to be mapped; 0 when none came.
-    Window waitForWindow(double seconds);
+    // Waits for the program's own window, made by its process, to be mapped; 0 when none came. With
+    // giveFocus, as where no window manager runs, the test gives it the keyboard itself.
+    Window waitForWindow(double seconds, bool giveFocus = true);
+    // Whether the window has the keyboard, so that the keys typed reach it.
+    bool hasFocus() const;
+    std::string title() const;
     Screenshot screenshot() const;
     // The share of the picture whose outline changes over this many seconds.
     double outlineChangeOver(double seconds) const;

@@ -274,6 +274,7 @@ protected:
 };
 
 TEST_F(Wine, OpensItsWindowAtTheTopLeftDrawsAnimatesAndEndsWhenClosed) {
+    EXPECT_EQ(program->title(), "Press p to rotate camera, + - to zoom in and out");
     const ToytownProcess::Place place = program->place();
     EXPECT_EQ(place.width, 800);
     EXPECT_EQ(place.height, 600);

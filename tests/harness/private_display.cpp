@@ -5,7 +5,22 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <string>
+
 #include "child.h"
+
+void noteDisplay(const std::string& number, pid_t server) {
+    const char* log = getenv("TOYTOWN_DISPLAY_LOG");
+    if (log == nullptr || *log == '\0') {
+        return;
+    }
+    const std::string line = number + " " + std::to_string(server) + "\n";
+    const int fd = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+        (void)!write(fd, line.data(), line.size());  // one write: lines from tests side by side stay whole
+        close(fd);
+    }
+}
 
 PrivateDisplay::PrivateDisplay() {
     // GL programs drawing here, in this process or started from it, keep no shader cache: Mesa
@@ -17,7 +32,7 @@ PrivateDisplay::PrivateDisplay() {
     }
     ChildOptions options;
     options.readyFd = ready[1];
-    server = startChild({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+    server = startChild({"Xvfb", "-displayfd", "3", "-screen", "0", "3840x2160x24", "-nolisten", "tcp", "-noreset"},
                         options);
     close(ready[1]);
     // The number arrives when the server takes connections: seconds on a busy machine.
@@ -30,6 +45,7 @@ PrivateDisplay::PrivateDisplay() {
     close(ready[0]);
     if (!number.empty() && digit == '\n') {
         displayName = ":" + number;
+        noteDisplay(number, server);
     } else {
         endChild(server);
         server = -1;

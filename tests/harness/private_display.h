@@ -9,6 +9,11 @@
 
 #include <string>
 
+// Notes a display the tests started, as its number and the process its lock file names, in the file
+// TOYTOWN_DISPLAY_LOG names (when it is set): the suite's last check fails on such a lock left in
+// /tmp, and on no other, so that an X server someone else starts meanwhile is no finding.
+void noteDisplay(const std::string& number, pid_t server);
+
 class PrivateDisplay {
 public:
     PrivateDisplay();

@@ -31,6 +31,7 @@ bool same(const SceneState& a, const SceneState& b) {
 
 struct KeyCase {
     unsigned char key;
+    bool rotateCameraBefore;
     float cameraDistance;
     bool rotateCamera;
     float vehicleHeading, vehicleSpeed;
@@ -38,17 +39,19 @@ struct KeyCase {
 
 TEST_F(KeyboardTest, EachKeyChangesItsOneControl) {
     const KeyCase cases[] = {
-        {'+', 145.0f, true, 0.5f, 2.0f},
-        {'-', 155.0f, true, 0.5f, 2.0f},
-        {'p', 150.0f, false, 0.5f, 2.0f},
-        {'8', 150.0f, true, 0.5f, 3.0f},
-        {'2', 150.0f, true, 0.5f, 1.0f},
-        {'5', 150.0f, true, 0.5f, 0.0f},
-        {'6', 150.0f, true, static_cast<float>(0.5f + 0.1), 2.0f},
-        {'4', 150.0f, true, static_cast<float>(0.5f - 0.1), 2.0f},
+        {'+', true, 145.0f, true, 0.5f, 2.0f},
+        {'-', true, 155.0f, true, 0.5f, 2.0f},
+        {'p', true, 150.0f, false, 0.5f, 2.0f},  // p toggles: it stops a running orbit
+        {'p', false, 150.0f, true, 0.5f, 2.0f},  // and restarts a stopped one
+        {'8', true, 150.0f, true, 0.5f, 3.0f},
+        {'2', true, 150.0f, true, 0.5f, 1.0f},
+        {'5', true, 150.0f, true, 0.5f, 0.0f},
+        {'6', true, 150.0f, true, static_cast<float>(0.5f + 0.1), 2.0f},
+        {'4', true, 150.0f, true, static_cast<float>(0.5f - 0.1), 2.0f},
     };
     for (const KeyCase& c : cases) {
         scene = midRun();
+        scene.rotateCamera = c.rotateCameraBefore;
         SceneState expected = midRun();
         expected.cameraDistance = c.cameraDistance;
         expected.rotateCamera = c.rotateCamera;
@@ -57,7 +60,8 @@ TEST_F(KeyboardTest, EachKeyChangesItsOneControl) {
 
         keyboard(c.key, 400, 300);
 
-        EXPECT_TRUE(same(scene, expected)) << "key " << c.key;
+        EXPECT_TRUE(same(scene, expected))
+            << "key " << c.key << " with the orbit " << (c.rotateCameraBefore ? "on" : "off");
         EXPECT_THAT(glrec::calls(), ::testing::IsEmpty()) << "key " << c.key << " asks for no redisplay";
     }
 }
