@@ -96,6 +96,7 @@ elseif(BUILD_TESTING)
 
   toytown_need_display()
   toytown_need_program(desktop-file-validate desktop-file-utils)
+  toytown_need_program(appstreamcli appstream)
   toytown_need_program(groff groff)
   toytown_need_program(lintian lintian)
   toytown_need_program(dpkg-shlibdeps dpkg-dev)

@@ -30,7 +30,17 @@ if(WIN32)
 else()
   install(TARGETS toytown RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES packaging/toytown.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES packaging/toytown.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+  # Each icon in its size's folder of the icon theme every desktop falls back on.
+  file(GLOB icons RELATIVE ${PROJECT_SOURCE_DIR}/packaging/icons ${PROJECT_SOURCE_DIR}/packaging/icons/toytown-*.png)
+  foreach(icon ${icons})
+    string(REGEX REPLACE "^toytown-([0-9]+)\\.png$" "\\1" size ${icon})
+    install(FILES packaging/icons/${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME toytown.png)
+  endforeach()
+  include(Releases)
+  toytown_releases(${PROJECT_SOURCE_DIR}/packaging/changelog TOYTOWN_RELEASES)
+  configure_file(packaging/toytown.metainfo.xml.in toytown.metainfo.xml @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/toytown.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   configure_file(packaging/toytown.6.in toytown.6 @ONLY)  # the version from the project
   install(FILES ${PROJECT_BINARY_DIR}/toytown.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
   install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})

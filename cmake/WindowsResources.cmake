@@ -1,6 +1,7 @@
-# toytown.exe's resources on Windows: an icon made from the launcher's picture at the sizes Windows
-# asks for (16, 32 and 48 pixels, and 256 for large views), and a version resource whose numbers
-# come from the project's version and whose copyright is the licence's own line.
+# toytown.exe's resources on Windows: an icon made of the launcher's icons at the sizes Windows asks
+# for (16 to 64 pixels for the title bar, the taskbar and Explorer's views, and 256 for large ones),
+# and a version resource whose numbers come from the project's version and whose copyright is the
+# licence's own line.
 enable_language(RC)
 
 find_program(TOYTOWN_IMAGEMAGICK NAMES magick convert-im6.q16 convert
@@ -9,11 +10,14 @@ if(NOT TOYTOWN_IMAGEMAGICK)
   message(FATAL_ERROR "ImageMagick makes toytown.exe's icon: install the Debian package imagemagick")
 endif()
 set(TOYTOWN_ICO ${PROJECT_BINARY_DIR}/toytown.ico)
+set(icons)
+foreach(size 16 24 32 48 64 256)
+  list(APPEND icons ${PROJECT_SOURCE_DIR}/packaging/icons/toytown-${size}.png)
+endforeach()
 add_custom_command(OUTPUT ${TOYTOWN_ICO}
-  COMMAND ${TOYTOWN_IMAGEMAGICK} ${PROJECT_SOURCE_DIR}/packaging/toytown.png
-          -define icon:auto-resize=256,48,32,16 ${TOYTOWN_ICO}
-  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/toytown.png
-  COMMENT "Making toytown.ico from packaging/toytown.png")
+  COMMAND ${TOYTOWN_IMAGEMAGICK} ${icons} ${TOYTOWN_ICO}
+  DEPENDS ${icons}
+  COMMENT "Making toytown.ico from packaging/icons")
 
 # FILEVERSION takes four numbers: the version's, and zeros for those it lacks.
 set(version_numbers)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders the README's pictures into docs/, toytown.png (by day) and toytown.gif (the orbit and the
-# first sunrise from the start), and the launcher's icon, packaging/toytown.png, with the program's
-# own scene code on a private Xvfb display.
+# first sunrise from the start), and the icons, packaging/icons/toytown-SIZE.png, with the program's
+# own scene code on a private Xvfb display; docs/icons.png shows the icons side by side, each at its
+# own size.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
@@ -15,9 +16,20 @@ build dev with_display
 frames=$(mktemp -d)
 trap 'rm -rf "$frames"' EXIT
 on_private_display build-dev build-dev/tests/pictures "$frames"
-mkdir -p docs
+mkdir -p docs packaging/icons
 cp "$frames/toytown.png" docs/toytown.png
-cp "$frames/icon.png" packaging/toytown.png
+rm -f packaging/icons/toytown-*.png
+cp "$frames"/toytown-*.png packaging/icons/
 # Sixteen flat colours, undithered, keep the animation to a few hundred KiB.
 convert -delay 8 -loop 0 "$frames"/frame-*.png -resize 320x240 +dither -colors 16 -layers Optimize docs/toytown.gif
-ls -l docs/toytown.png docs/toytown.gif packaging/toytown.png
+# Smallest to largest, side by side at their own sizes and standing on one line, on a light grey
+# that neither the sky nor the ground is.
+tallest=$(identify -format '%h\n' packaging/icons/toytown-*.png | sort -n | tail -n 1)
+tiles=()
+for icon in $(ls packaging/icons/toytown-*.png | sort -t- -k2 -n); do
+    size=$(identify -format %w "$icon")
+    tiles+=("(" "$icon" -gravity south -extent "$((size + 24))x$((tallest + 24))" ")")
+done
+convert -background '#e8e8e8' "${tiles[@]}" +append -gravity south -splice 0x12 -gravity east -splice 12x0 \
+    -gravity west -splice 12x0 +repage -define png:exclude-chunks=date,time docs/icons.png
+ls -l docs/toytown.png docs/toytown.gif docs/icons.png packaging/icons/

@@ -36,6 +36,7 @@ need_test_tools() {
     need cppcheck cppcheck
     need valgrind valgrind
     need desktop-file-validate desktop-file-utils
+    need appstreamcli appstream
     need groff groff
     need lintian lintian
     need dpkg-shlibdeps dpkg-dev

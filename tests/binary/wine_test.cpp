@@ -166,7 +166,7 @@ std::string versionValue(const std::string& resources, const std::string& name) 
                : resources.substr(at + key.size(), resources.find('"', at + key.size()) - at - key.size());
 }
 
-TEST(WindowsZip, ProgramCarriesTheTownAsItsIconAndItsVersionDetails) {
+TEST(WindowsZip, ProgramCarriesTheIconAndItsVersionDetails) {
     const std::string exe = programDir + "/toytown.exe";
     // The icon group freeglut looks for, holding every size Windows asks for.
     const TestFolder files("icon");
@@ -180,7 +180,7 @@ TEST(WindowsZip, ProgramCarriesTheTownAsItsIconAndItsVersionDetails) {
             sizes.insert(std::atoi(line.c_str() + width + 8));
         }
     }
-    EXPECT_EQ(sizes, (std::set<int> {16, 32, 48, 256}));
+    EXPECT_EQ(sizes, (std::set<int> {16, 24, 32, 48, 64, 256}));
 
     // The details of its Properties, with the project's version and the licence's copyright line.
     const std::string resources = run("x86_64-w64-mingw32-windres -i '" + exe + "' -O rc");
@@ -289,13 +289,14 @@ TEST_F(Wine, OpensItsWindowAtTheTopLeftDrawsAnimatesAndEndsWhenClosed) {
     expectClosesCleanly();
 }
 
-TEST_F(Wine, WindowShowsTheTownAsItsIcon) {
+TEST_F(Wine, WindowShowsTheLaunchersIcon) {
     const WindowIcon icon = iconOf(program->x, program->window);
     ASSERT_GE(icon.width, 16u) << "the window has no icon";
-    // The town's picture at that size, as ImageMagick (which made the icon's images) scales it.
-    const std::string size = std::to_string(icon.width) + "x" + std::to_string(icon.height);
-    const std::string town = run("convert '" TOYTOWN_ICON "' -resize " + size + "! -depth 8 rgb:-");
-    ASSERT_EQ(town.size(), icon.argb.size() * 3);
+    // The launcher's icon of that size, from which the program's icon was made.
+    ASSERT_EQ(icon.width, icon.height);
+    const std::string size = std::to_string(icon.width);
+    const std::string town = run("convert '" TOYTOWN_ICON_DIR "/toytown-" + size + ".png' -depth 8 rgb:-");
+    ASSERT_EQ(town.size(), icon.argb.size() * 3) << "no launcher icon of " << size << " pixels";
     long difference = 0;
     long transparent = 0;
     for (std::size_t i = 0; i < icon.argb.size(); ++i) {
@@ -306,9 +307,9 @@ TEST_F(Wine, WindowShowsTheTownAsItsIcon) {
         }
     }
     const double mean = double(difference) / double(icon.argb.size() * 3);
-    std::printf("%s icon, %.1f levels from the town's picture on average\n", size.c_str(), mean);
+    std::printf("%s-pixel icon, %.1f levels from the launcher's on average\n", size.c_str(), mean);
     EXPECT_EQ(transparent, 0) << "transparent pixels: not the opaque town";
-    EXPECT_LT(mean, 6.0) << "the window's icon is not the town";
+    EXPECT_LT(mean, 6.0) << "the window's icon is not the launcher's";
     expectClosesCleanly();
 }
 

@@ -32,10 +32,11 @@ done
 
 root=$work/root
 dpkg-deb -x "$package" "$root"
-for file in usr/games/toytown usr/share/applications/toytown.desktop usr/share/icons/hicolor/256x256/apps/toytown.png \
-    usr/share/man/man6/toytown.6.gz usr/share/doc/toytown/copyright usr/share/doc/toytown/changelog.gz; do
+for file in usr/games/toytown usr/share/man/man6/toytown.6.gz usr/share/doc/toytown/copyright \
+    usr/share/doc/toytown/changelog.gz; do
     [ -s "$root/$file" ] || fail "the package has no $file"
 done
+check_desktop_files "$root/usr"
 grep -q '^License: Expat' "$root/usr/share/doc/toytown/copyright" || fail "the copyright file names no licence"
 newest=$(zcat "$root/usr/share/doc/toytown/changelog.gz" | dpkg-parsechangelog -l - -S Version)
 [ "$newest" = "$version" ] || fail "the changelog's newest entry is $newest, not $version"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/scene_state.h"
+#include "icon.h"
 #include "real_gl.h"
 
 namespace {
@@ -86,12 +87,16 @@ TEST_F(Golden, DrivenVehicle) {
     expectMatchesGolden(frame(), "driven-vehicle");
 }
 
-// The icon the package installs is what the drawing code draws (scripts/pictures.sh renders it).
-TEST_F(Golden, LauncherIcon) {
-    const Image& icon = drawIcon();
-    ASSERT_EQ(icon.width, iconSize);
-    ASSERT_EQ(icon.height, iconSize);
-    expectMatches(icon, TOYTOWN_ICON, "icon");
+// The icons the package installs, at every size, are what the drawing code draws
+// (scripts/pictures.sh renders them).
+TEST_F(Golden, Icons) {
+    for (const int size : iconSizes) {
+        const Image icon = drawIcon(size);
+        ASSERT_EQ(icon.width, size);
+        ASSERT_EQ(icon.height, size);
+        const std::string name = "toytown-" + std::to_string(size);
+        expectMatches(icon, std::string(TOYTOWN_ICON_DIR) + "/" + name + ".png", name);
+    }
 }
 
 TEST_F(Golden, FromBelow) {

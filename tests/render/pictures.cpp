@@ -1,12 +1,13 @@
-// pictures DIR: renders the README's pictures and the launcher's icon with the program's own scene
+// pictures DIR: renders the README's pictures and the icons with the program's own scene
 // code into DIR: toytown.png, the town by day from the default orbit; frame-NNN.png, a run from the
-// start through the orbit and the first sunrise, for an animation; and icon.png.
+// start through the orbit and the first sunrise, for an animation; and the icons, toytown-SIZE.png.
 #include <GL/freeglut.h>
 
 #include <cstdio>
 #include <string>
 
 #include "app/scene_state.h"
+#include "icon.h"
 #include "real_gl.h"
 #include "render/render.h"
 
@@ -48,5 +49,10 @@ int main(int argc, char** argv) {
     if (!writePng(dir + "/toytown.png", lastFrame())) {
         return 1;
     }
-    return writePng(dir + "/icon.png", drawIcon()) ? 0 : 1;
+    for (const int size : iconSizes) {
+        if (!writePng(dir + "/toytown-" + std::to_string(size) + ".png", drawIcon(size))) {
+            return 1;
+        }
+    }
+    return 0;
 }

@@ -122,19 +122,6 @@ void resizeWindow(int width, int height) {
     }
 }
 
-const Image& drawIcon() {
-    resizeWindow(iconSize, iconSize);
-    scene = SceneState {};
-    initScene();
-    // Far out, so that the whole town and the sun fit the square.
-    scene.cameraAngle = 0.8f;
-    scene.cameraDistance = 520.0f;
-    scene.sunAngle = 1.2f;
-    display();  // the sun's first daytime frame switches the light on and sets the sky
-    display();
-    return lastFrame();
-}
-
 void RealGl::SetUp() {
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB | GLUT_DEPTH);
     glutInitWindowSize(800, 600);

@@ -40,11 +40,6 @@ bool readPng(const std::string& path, Image& image);
 // Resizes the current window and waits until freeglut's own reshape has set the viewport to match.
 void resizeWindow(int width, int height);
 
-// The launcher's icon: the town by day drawn by display() in the current window, first made square,
-// iconSize pixels a side (a square window shows the picture unstretched).
-constexpr int iconSize = 256;
-const Image& drawIcon();
-
 // A fresh window, and so a fresh GL context with the GL's default state, for every test; the scene
 // is put back to its process-start values and initScene runs, as at program start.
 class RealGl : public ::testing::Test {
