@@ -89,6 +89,30 @@ elseif(BUILD_TESTING)
   toytown_need_program(valgrind valgrind)
   toytown_group(memcheck)
 
+  # The desktops users run: X11 window managers, and Wayland compositors with Xwayland. labwc is
+  # packaged from Debian 13 on, and tested where it is.
+  toytown_need_display()
+  toytown_need_program(dbus-run-session dbus-daemon)
+  toytown_need_program(xhost x11-xserver-utils)
+  toytown_need_program(Xwayland xwayland)
+  set(TOYTOWN_DESKTOPS)
+  foreach(desktop openbox:openbox:openbox xfwm4:xfwm4:xfwm4 mutter-x11:mutter:mutter kwin-x11:kwin_x11:kwin-x11
+                  mutter-wayland:mutter:mutter kwin-wayland:kwin_wayland:kwin-wayland weston:weston:weston
+                  sway:sway:sway labwc:labwc:labwc)
+    string(REPLACE ":" ";" desktop ${desktop})
+    list(GET desktop 0 name)
+    list(GET desktop 1 program)
+    list(GET desktop 2 package)
+    string(MAKE_C_IDENTIFIER "TOYTOWN_PROGRAM_${program}" variable)
+    find_program(${variable} ${program})
+    if(${variable})
+      list(APPEND TOYTOWN_DESKTOPS ${name})
+    elseif(NOT name STREQUAL labwc)
+      toytown_need(${variable} ${package})
+    endif()
+  endforeach()
+  toytown_group(desktop)
+
   toytown_need_program(clang-format clang-format)
   toytown_need_program(clang-tidy clang-tidy)
   toytown_need_program(cppcheck cppcheck)

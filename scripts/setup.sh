@@ -43,6 +43,26 @@ need_test_tools() {
     need diffoscope diffoscope-minimal
 }
 
+# The desktops the desktop tests start: X11 window managers, Wayland compositors with Xwayland, and
+# what they need to start headless. labwc is packaged from Debian 13 on. Installed without their
+# recommends, as every package here: with them, kwin alone brings some 800 packages.
+need_desktop_tools() {
+    need openbox openbox
+    need xfwm4 xfwm4
+    need mutter mutter
+    need kwin_x11 kwin-x11
+    need kwin_wayland kwin-wayland
+    need weston weston
+    need sway sway
+    if [ "$(codename)" != bookworm ]; then
+        need labwc labwc
+        need wlrctl wlrctl
+    fi
+    need Xwayland xwayland
+    need dbus-run-session dbus-daemon
+    need xhost x11-xserver-utils
+}
+
 # What windows.sh needs to build the zip; need_windows_tools adds what the Windows tests need.
 need_windows_build_tools() {
     need cmake cmake

@@ -44,7 +44,7 @@ in_release() {
         shift
     fi
     echo "$name: $what (log: $log)"
-    if ! bwrap --bind "$root" / --proc /proc --dev /dev --tmpfs /dev/shm --perms 01777 --tmpfs /tmp \
+    if ! bwrap --bind "$root" / --proc /proc --dev /dev --perms 01777 --tmpfs /dev/shm --perms 01777 --tmpfs /tmp \
         --ro-bind /sys /sys --unshare-pid --die-with-parent "${net[@]}" --chdir /root/toytown \
         --clearenv --setenv HOME /root --setenv PATH /usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         --setenv LANG C.UTF-8 --setenv CI "${CI:-}" "$@" >"$log" 2>&1; then

@@ -3,7 +3,8 @@
 # its own (Xvfb), so that they neither need a desktop nor open windows on yours:
 # 1. the Windows zip (scripts/windows.sh), and the unit tests cross-built for Windows and for arm64;
 # 2. toytown with every test (preset dev, in build-dev/): arguments go to this ctest, e.g. -L unit;
-#    the Windows zip's toytown.exe is tested here under Wine, the arm64 package's program under QEMU;
+#    the Windows zip's toytown.exe is tested here under Wine, the arm64 package's program under QEMU,
+#    and toytown under each desktop (X11 window managers, Wayland compositors);
 # 3. the unit tests cross-built for Windows, run under Wine, and for arm64, under QEMU;
 # 4. everything again under AddressSanitizer and UndefinedBehaviorSanitizer (preset sanitize), for
 #    the unit, render, golden and binary tests.
@@ -25,6 +26,7 @@ if [ "$(dpkg --print-architecture)" != amd64 ]; then
 fi
 need_build_tools
 need_test_tools
+need_desktop_tools
 [ "$windows" != 0 ] && need_windows_tools
 [ "$arm64" != 0 ] && need_cross_tools arm64
 step "installing what the tests need" install_missing

@@ -3,12 +3,13 @@
 # empties the tests' HOME and notes in DIR what the user's own ~/.cache and /tmp hold; "after" (the
 # last) fails on anything new in HOME, in ~/.cache, or in /tmp as a toytown entry, a Wine server's
 # folder or the lock of an X server the suite started, and on any process still running with the
-# tests' HOME, which it then ends.
+# tests' HOME or TMPDIR, which it then ends.
 set -euo pipefail
 stage=$1
 dir=$2
 own_home=$(getent passwd "$(id -u)" | cut -d: -f6)
 tests_home=$(cd "$(dirname "$dir")" && pwd)/home
+tests_tmp=$(dirname "$tests_home")/tmp
 
 # What the suite could leave where it must not: the user's cache (Mesa's shader cache, fontconfig's),
 # toytown's and Wine's entries in /tmp, the locks of the X servers the suite started (the harness
@@ -31,14 +32,15 @@ own_locks() {
     done <"$TOYTOWN_DISPLAY_LOG"
 }
 
-# Processes that carry the tests' HOME in their environment, but for this script and its own.
+# Processes that carry the tests' HOME or TMPDIR in their environment (a desktop a test starts has a
+# HOME of its own), but for this script and its own.
 leftovers() {
     local process pid parent self=" $$ $BASHPID "
     for process in /proc/[0-9]*; do
         pid=${process#/proc/}
         parent=$(awk '{ sub(/.*\) /, ""); print $2 }' "$process/stat" 2>/dev/null) || continue
         [[ $self == *" $pid "* || $self == *" $parent "* ]] && continue
-        if tr '\0' '\n' 2>/dev/null <"$process/environ" | grep -qxF "HOME=$tests_home"; then
+        if tr '\0' '\n' 2>/dev/null <"$process/environ" | grep -qxF -e "HOME=$tests_home" -e "TMPDIR=$tests_tmp"; then
             echo "$pid $(tr '\0' ' ' 2>/dev/null <"$process/cmdline")"
         fi
     done

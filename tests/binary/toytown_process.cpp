@@ -253,6 +253,7 @@ ToytownProcess::Place ToytownProcess::place() const {
 }
 
 void ToytownProcess::press(KeySym key, int times) {
+    Display* const x = keyboard != nullptr ? keyboard : this->x;
     const KeyCode code = XKeysymToKeycode(x, key);
     const bool shifted = XkbKeycodeToKeysym(x, code, 0, 0) != key;
     const KeyCode shift = XKeysymToKeycode(x, XK_Shift_L);

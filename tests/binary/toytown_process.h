@@ -103,6 +103,9 @@ public:
 
     Display* x = nullptr;
     Window window = 0;
+    // Where press() types, when not on the window's own display: the X server of a desktop that
+    // takes its keys there and passes them on, as a nested compositor does.
+    Display* keyboard = nullptr;
 
 private:
     TestFolder folder {"run"};

@@ -1,0 +1,454 @@
+// GoogleTest before X11, whose macros (None, Bool) would break its headers.
+#include <gtest/gtest.h>
+
+#include "desktop.h"
+
+#include <X11/Xatom.h>
+#include <X11/extensions/XTest.h>
+#include <dirent.h>
+#include <glob.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "child.h"
+
+namespace {
+
+// The compositors' own Wayland display, in the desktop's runtime folder.
+const char* const waylandDisplay = "toytown-wayland";
+
+// The parent and the process group of a process, from /proc; 0 when it has gone.
+pid_t parentOf(pid_t pid, pid_t* group = nullptr) {
+    const std::string stat = slurp("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t afterName = stat.rfind(')');  // the name may hold spaces and brackets
+    if (afterName == std::string::npos) {
+        return 0;
+    }
+    std::istringstream fields(stat.substr(afterName + 2));
+    char state = 0;
+    long parent = 0, processGroup = 0;
+    fields >> state >> parent >> processGroup;
+    if (group != nullptr) {
+        *group = pid_t(processGroup);
+    }
+    return pid_t(parent);
+}
+
+// Whether a process runs: it has not ended, nor ended and waits to be reaped by a parent that has
+// gone, as the session's own processes may once they are the test's (see child.h).
+bool running(pid_t pid) {
+    const std::string stat = slurp("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t afterName = stat.rfind(')');
+    return afterName != std::string::npos && afterName + 2 < stat.size() && stat[afterName + 2] != 'Z';
+}
+
+// Whether pid is the session's: in its process group, or started by it.
+bool ofSession(pid_t pid, pid_t session) {
+    pid_t group = 0;
+    parentOf(pid, &group);
+    if (group == session) {
+        return true;
+    }
+    for (pid_t at = pid; at > 1; at = parentOf(at)) {
+        if (at == session) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The X displays whose locks name a process of the session: the Xwayland it started, or the
+// compositor itself, which holds a display until the first X client comes. mutter holds two, the
+// lower for its users and the other for its own services. Each as its number and that process.
+std::vector<std::pair<int, pid_t>> displaysOfSession(pid_t session) {
+    std::vector<std::pair<int, pid_t>> found;
+    if (DIR* tmp = opendir("/tmp")) {
+        while (const dirent* entry = readdir(tmp)) {
+            const std::string name = entry->d_name;
+            if (name.rfind(".X", 0) == 0 && name.size() > 7 && name.compare(name.size() - 5, 5, "-lock") == 0) {
+                const pid_t owner = pid_t(std::atol(slurp("/tmp/" + name).c_str()));
+                if (owner > 0 && ofSession(owner, session)) {
+                    found.emplace_back(std::atoi(name.c_str() + 2), owner);
+                }
+            }
+        }
+        closedir(tmp);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::string firstMatch(const std::string& pattern) {
+    glob_t matches {};
+    std::string first;
+    if (glob(pattern.c_str(), 0, nullptr, &matches) == 0 && matches.gl_pathc > 0) {
+        first = matches.gl_pathv[0];
+    }
+    globfree(&matches);
+    return first;
+}
+
+// The window manager's sign that it runs, on the root window (EWMH): set once it manages windows.
+bool windowManagerRuns(Display* x) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool set = XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False), 0,
+                                        1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+                     count == 1;
+    XFree(data);
+    return set;
+}
+
+// The major version a program prints first after its name, as "weston 10.0.1".
+int majorVersion(const std::string& program) {
+    std::string output;
+    if (FILE* pipe = popen((program + " --version 2>&1").c_str(), "r")) {
+        char line[256] = {};
+        if (std::fgets(line, sizeof line, pipe) != nullptr) {
+            output = line;
+        }
+        pclose(pipe);
+    }
+    const std::size_t digit = output.find_first_of("0123456789");
+    return digit == std::string::npos ? 0 : std::atoi(output.c_str() + digit);
+}
+
+}  // namespace
+
+std::vector<DesktopKind> desktopKinds() {
+    // name, Wayland, gives focus, places where asked, tiles
+    const DesktopKind all[] = {
+        {"openbox", false, true, true, false},       {"xfwm4", false, true, true, false},
+        {"mutter-x11", false, true, true, false},    {"kwin-x11", false, true, true, false},
+        {"mutter-wayland", true, true, true, false}, {"kwin-wayland", true, true, true, false},
+        {"weston", true, true, false, false},        {"sway", true, true, false, true},
+        {"labwc", true, true, false, false},
+    };
+    const std::string configured = std::string(",") + TOYTOWN_DESKTOPS + ",";
+    std::vector<DesktopKind> found;
+    for (const DesktopKind& kind : all) {
+        if (configured.find(std::string(",") + kind.name + ",") != std::string::npos) {
+            found.push_back(kind);
+        }
+    }
+    return found;
+}
+
+Desktop::Desktop(const DesktopKind& desktop) : kind(desktop) {
+    const std::string name = kind.name;
+    const bool unprivileged = name == "sway" || name == "labwc";  // wlroots refuses to run as root
+    if (unprivileged) {
+        // Somewhere the unprivileged user can reach: not under a home that is root's alone.
+        char pattern[] = "/tmp/toytown-desktop-XXXXXX";
+        folder = mkdtemp(pattern) != nullptr ? pattern : "";
+    } else {
+        folder = privateFolder("desktop");
+    }
+    if (folder.empty()) {
+        problem = "no folder for the desktop";
+        return;
+    }
+    for (const char* dir : {"runtime", "home", "config", "cache", "data", "state"}) {
+        mkdir((folder + "/" + dir).c_str(), 0700);
+    }
+    // A session of its own, writing nothing outside its folder: no D-Bus, display or Wayland
+    // display of the test's.
+    sessionEnvironment = {"HOME=" + folder + "/home",
+                          "XDG_RUNTIME_DIR=" + folder + "/runtime",
+                          "XDG_CONFIG_HOME=" + folder + "/config",
+                          "XDG_CACHE_HOME=" + folder + "/cache",
+                          "XDG_DATA_HOME=" + folder + "/data",
+                          "XDG_STATE_HOME=" + folder + "/state",
+                          "DBUS_SESSION_BUS_ADDRESS",
+                          "WAYLAND_DISPLAY",
+                          "XAUTHORITY"};
+    if (unprivileged) {
+        const passwd* nobody = getpwnam("nobody");
+        const std::string owner =
+            nobody != nullptr ? std::to_string(nobody->pw_uid) + ":" + std::to_string(nobody->pw_gid) : "";
+        chmod(folder.c_str(), 0755);
+        if (owner.empty() || runChild({"chown", "-R", owner, folder}, {}, 30) != 0) {
+            problem = "cannot hand the desktop's folder to the user nobody";
+            return;
+        }
+    }
+
+    if (name == "openbox") {
+        startX11({"openbox", "--sm-disable"});
+    } else if (name == "xfwm4") {
+        // It never finishes starting without a D-Bus session.
+        startX11({"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"});
+    } else if (name == "mutter-x11") {
+        startX11({"dbus-run-session", "--", "mutter", "--x11", "--replace", "--sm-disable"});
+    } else if (name == "kwin-x11") {
+        startX11({"dbus-run-session", "--", "kwin_x11", "--replace"});
+    } else if (name == "mutter-wayland") {
+        startWayland({"dbus-run-session", "--", "mutter", "--headless", "--wayland", "--virtual-monitor", "1024x768",
+                      std::string("--wayland-display=") + waylandDisplay},
+                     false);
+    } else if (name == "kwin-wayland") {
+        // The installed program carries a file capability (cap_sys_resource) that exec refuses where
+        // the bounding set lacks it, as in a container; a copy carries none.
+        const std::string kwin = folder + "/kwin_wayland";
+        if (runChild({"cp", "/usr/bin/kwin_wayland", kwin}, {}, 30) != 0) {
+            problem = "cannot copy kwin_wayland";
+            return;
+        }
+        startWayland({"dbus-run-session", "--", kwin, "--virtual", "--xwayland", "--width", "1024", "--height", "768",
+                      "--socket", waylandDisplay},
+                     false);
+    } else if (name == "weston") {
+        // On its X11 backend, in a window on an Xvfb of the test's own, which gives it a seat with a
+        // keyboard and a pointer, as a user's weston has. Its headless backend has none: no window
+        // gets the keyboard there, and a click typed into its Xwayland through XTEST crashes that
+        // server (segmentation fault), which ends every client as "X connection broken".
+        xvfb = std::make_unique<PrivateDisplay>();
+        if (xvfb->name().empty()) {
+            problem = "Xvfb did not start";
+            return;
+        }
+        seatDisplayName = xvfb->name();
+        // weston 14 puts a window where the program asks, at the top left, and so under its panel,
+        // which sits at the top unless told otherwise: the title bar and its close button are out
+        // of reach there. A user drags the window down first; here the panel goes to the bottom.
+        const std::string config = folder + "/config/weston.ini";
+        if (FILE* out = std::fopen(config.c_str(), "w")) {
+            std::fputs("[shell]\npanel-position=bottom\n", out);
+            std::fclose(out);
+        }
+        // weston 11 renamed its backends.
+        const std::string backend = majorVersion("weston") >= 11 ? "x11" : "x11-backend.so";
+        if (startWayland({"weston", "--config=" + config, "--backend=" + backend, "--xwayland", "--width=1024",
+                          "--height=768", std::string("--socket=") + waylandDisplay, "--idle-time=0"},
+                         false)) {
+            focusSeat();
+        }
+    } else if (name == "sway") {
+        const std::string config = folder + "/sway.conf";
+        if (FILE* out = std::fopen(config.c_str(), "w")) {
+            std::fputs("xwayland enable\noutput * mode 1024x768\n", out);
+            std::fclose(out);
+        }
+        startWayland({"sway", "-c", config}, true);
+    } else if (name == "labwc") {
+        startWayland({"labwc", "-C", folder + "/config"}, true);
+    } else {
+        problem = "no such desktop";
+    }
+}
+
+Desktop::~Desktop() {
+    endChild(session);
+    // What an X server leaves when it is ended before it can tidy up (kwin_wayland's, now and then):
+    // its lock, which still names its process, and its socket.
+    for (const auto& [number, owner] : locks) {
+        const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+        if (pid_t(std::atol(slurp(lock).c_str())) == owner && eventually([&] { return !running(owner); }, 5.0)) {
+            unlink(lock.c_str());
+            unlink(("/tmp/.X11-unix/X" + std::to_string(number)).c_str());
+        }
+    }
+    xvfb.reset();
+    if (::testing::Test::HasFailure()) {
+        std::printf("the desktop's folder, kept for a look: %s\n", folder.c_str());
+    } else {
+        removeTree(folder);
+    }
+}
+
+std::string Desktop::why() const {
+    return problem + "; its output:\n" + slurp(folder + "/log") + slurp(folder + "/log.err");
+}
+
+bool Desktop::startX11(const std::vector<std::string>& command) {
+    xvfb = std::make_unique<PrivateDisplay>();
+    if (xvfb->name().empty()) {
+        problem = "Xvfb did not start";
+        return false;
+    }
+    ChildOptions options;
+    options.environment = sessionEnvironment;
+    options.environment.push_back("DISPLAY=" + xvfb->name());
+    options.out = folder + "/log";
+    options.err = folder + "/log.err";
+    session = startChild(command, options);
+    displayName = xvfb->name();
+    return waitForWindowManager(60.0);
+}
+
+bool Desktop::startWayland(const std::vector<std::string>& command, bool unprivileged) {
+    // Xwayland's socket folder, where every user may make one: weston fails without it.
+    if (mkdir("/tmp/.X11-unix", 01777) == 0) {
+        chmod("/tmp/.X11-unix", 01777);  // whatever the umask
+    }
+    ChildOptions options;
+    options.environment = sessionEnvironment;
+    // A nested compositor's X server, or none.
+    options.environment.push_back(seatDisplayName.empty() ? "DISPLAY" : "DISPLAY=" + seatDisplayName);
+    // wlroots' compositors: no GPU, no input devices, drawn in memory.
+    for (const char* entry : {"WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman"}) {
+        options.environment.emplace_back(entry);
+    }
+    options.out = folder + "/log";
+    options.err = folder + "/log.err";
+    std::vector<std::string> full = command;
+    if (unprivileged) {
+        full.insert(full.begin(), {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+    }
+    session = startChild(full, options);
+    if (!eventually([&] { return !(locks = displaysOfSession(session)).empty() || exitStatus(session) >= 0; }, 60.0) ||
+        locks.empty()) {
+        problem = "no Xwayland display came";
+        return false;
+    }
+    for (const auto& [number, owner] : locks) {
+        noteDisplay(std::to_string(number), owner);
+    }
+    displayName = ":" + std::to_string(locks.front().first);
+    // The Wayland display it made: the name given, or wayland-N of its own choosing (sway, labwc).
+    std::string wayland = firstMatch(folder + "/runtime/" + waylandDisplay);
+    wayland = wayland.empty() ? firstMatch(folder + "/runtime/wayland-[0-9]") : wayland;
+    sessionEnvironment.push_back("WAYLAND_DISPLAY=" + wayland.substr(wayland.rfind('/') + 1));
+    // mutter's Xwayland takes only clients that bring the cookie it wrote.
+    const std::string cookie = firstMatch(folder + "/runtime/.mutter-Xwaylandauth.*");
+    if (!cookie.empty()) {
+        sessionEnvironment.push_back("XAUTHORITY=" + cookie);
+        setenv("XAUTHORITY", cookie.c_str(), 1);  // for the test's own connections
+    }
+    if (unprivileged) {
+        // Its Xwayland takes its own user's clients alone: let root's in, as that user.
+        if (!eventually([&] { return runAsUser({"xhost", "+si:localuser:root"}) == 0; }, 30.0)) {
+            problem = "xhost could not let root in";
+            return false;
+        }
+    }
+    return waitForWindowManager(60.0);
+}
+
+// Gives weston's window on the seat's X server the keyboard, as the user's click on it would: no
+// window manager runs there.
+void Desktop::focusSeat() const {
+    Display* seat = XOpenDisplay(seatDisplayName.c_str());
+    if (seat == nullptr) {
+        return;
+    }
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(seat, DefaultRootWindow(seat), &root, &parent, &children, &count) != 0) {
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(seat, children[i], &attributes) != 0 && attributes.map_state == IsViewable) {
+                XSetInputFocus(seat, children[i], RevertToParent, CurrentTime);
+            }
+        }
+        XFree(children);
+    }
+    XSync(seat, False);
+    XCloseDisplay(seat);
+}
+
+bool Desktop::waitForWindowManager(double seconds) {
+    Display* x = nullptr;
+    const bool ready = eventually(
+        [&] {
+            if (exitStatus(session) >= 0) {
+                return true;
+            }
+            if (x == nullptr) {
+                x = XOpenDisplay(displayName.c_str());
+            }
+            return x != nullptr && windowManagerRuns(x);
+        },
+        seconds);
+    // A desktop goes on starting for a moment after it announces its window manager: xfwm4 took
+    // the keyboard from a window that opened at once, for a window of its own, once in 37 runs.
+    // A user starts a program later than that.
+    pause(1.0);
+    const bool runs = ready && exitStatus(session) < 0;
+    if (x != nullptr) {
+        XCloseDisplay(x);
+    }
+    if (!runs) {
+        problem = exitStatus(session) >= 0 ? "it ended with status " + std::to_string(exitStatus(session))
+                                           : "its window manager did not start";
+        displayName.clear();
+    }
+    return runs;
+}
+
+int Desktop::runAsUser(const std::vector<std::string>& command) const {
+    std::vector<std::string> full = command;
+    if (std::string(kind.name) == "sway" || std::string(kind.name) == "labwc") {
+        full.insert(full.begin(), {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+    }
+    ChildOptions options;
+    options.environment = sessionEnvironment;
+    options.environment.push_back("DISPLAY=" + displayName);
+    options.keepOutput = true;  // in the test's output: what it said, should the test fail
+    return runChild(full, options, 10.0);
+}
+
+void Desktop::close(const ToytownProcess& program) const {
+    const std::string name = kind.name;
+    if (name == "sway") {
+        runAsUser({"swaymsg", "-s", firstMatch(folder + "/runtime/sway-ipc.*.sock"),
+                   "[pid=" + std::to_string(program.processId()) + "] kill"});
+        return;
+    }
+    if (name == "labwc") {
+        // What a task bar asks for (wlr foreign toplevel management); labwc answers no X client's
+        // close request.
+        runAsUser({"wlrctl", "toplevel", "close", "title:" + program.title()});
+        return;
+    }
+    Display* x = program.x;
+    if (name == "weston") {
+        // weston answers no close request from other clients: the user clicks the close button,
+        // which its layout puts at the frame's top right, as far in from the right and the top as
+        // the window is from the frame's left. Its seat's pointer moves by the X server's pointer
+        // motions, from where it was: to the corner first, where it stops, then to the button.
+        Window root = 0, frame = 0, child = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        XQueryTree(x, program.window, &root, &frame, &children, &count);
+        XFree(children);
+        XWindowAttributes client, outer;
+        XGetWindowAttributes(x, program.window, &client);
+        XGetWindowAttributes(x, frame, &outer);
+        int left = 0, top = 0;
+        XTranslateCoordinates(x, frame, root, 0, 0, &left, &top, &child);
+        Display* seat = XOpenDisplay(seatDisplayName.c_str());
+        if (seat != nullptr) {
+            XTestFakeMotionEvent(seat, 0, 0, 0, CurrentTime);
+            XSync(seat, False);
+            pause(0.2);
+            XTestFakeMotionEvent(seat, 0, left + outer.width - client.x - 6, top + client.x + 6, CurrentTime);
+            XSync(seat, False);
+            pause(0.2);
+            XTestFakeButtonEvent(seat, 1, True, CurrentTime);
+            XTestFakeButtonEvent(seat, 1, False, CurrentTime);
+            XSync(seat, False);
+            XCloseDisplay(seat);
+        }
+        return;
+    }
+    // What a pager or a task bar sends for the user: the window manager then asks the program.
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = program.window;
+    event.xclient.message_type = XInternAtom(x, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2;  // from a pager, on the user's behalf
+    XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(x, False);
+}
