@@ -249,11 +249,13 @@ Desktop::~Desktop() {
     endChild(session);
     // What an X server leaves when it is ended before it can tidy up (kwin_wayland's, now and then):
     // its lock, which still names its process, and its socket.
-    for (const auto& [number, owner] : locks) {
-        const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+    for (const std::pair<int, pid_t>& held : locks) {
+        const std::string number = std::to_string(held.first);
+        const pid_t owner = held.second;
+        const std::string lock = "/tmp/.X" + number + "-lock";
         if (pid_t(std::atol(slurp(lock).c_str())) == owner && eventually([&] { return !running(owner); }, 5.0)) {
             unlink(lock.c_str());
-            unlink(("/tmp/.X11-unix/X" + std::to_string(number)).c_str());
+            unlink(("/tmp/.X11-unix/X" + number).c_str());
         }
     }
     xvfb.reset();

@@ -253,20 +253,20 @@ ToytownProcess::Place ToytownProcess::place() const {
 }
 
 void ToytownProcess::press(KeySym key, int times) {
-    Display* const x = keyboard != nullptr ? keyboard : this->x;
-    const KeyCode code = XKeysymToKeycode(x, key);
-    const bool shifted = XkbKeycodeToKeysym(x, code, 0, 0) != key;
-    const KeyCode shift = XKeysymToKeycode(x, XK_Shift_L);
+    Display* const typing = keyboard != nullptr ? keyboard : x;
+    const KeyCode code = XKeysymToKeycode(typing, key);
+    const bool shifted = XkbKeycodeToKeysym(typing, code, 0, 0) != key;
+    const KeyCode shift = XKeysymToKeycode(typing, XK_Shift_L);
     for (int i = 0; i < times; ++i) {
         if (shifted) {
-            XTestFakeKeyEvent(x, shift, True, CurrentTime);
+            XTestFakeKeyEvent(typing, shift, True, CurrentTime);
         }
-        XTestFakeKeyEvent(x, code, True, CurrentTime);
-        XTestFakeKeyEvent(x, code, False, CurrentTime);
+        XTestFakeKeyEvent(typing, code, True, CurrentTime);
+        XTestFakeKeyEvent(typing, code, False, CurrentTime);
         if (shifted) {
-            XTestFakeKeyEvent(x, shift, False, CurrentTime);
+            XTestFakeKeyEvent(typing, shift, False, CurrentTime);
         }
-        XSync(x, False);
+        XSync(typing, False);
     }
 }
 

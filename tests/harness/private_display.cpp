@@ -17,7 +17,8 @@ void noteDisplay(const std::string& number, pid_t server) {
     const std::string line = number + " " + std::to_string(server) + "\n";
     const int fd = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd >= 0) {
-        (void)!write(fd, line.data(), line.size());  // one write: lines from tests side by side stay whole
+        // One write: lines from tests side by side stay whole.
+        [[maybe_unused]] const ssize_t written = write(fd, line.data(), line.size());
         close(fd);
     }
 }

@@ -53,7 +53,8 @@ Image drawIcon(int size) {
                 int sum = 0;
                 for (int dy = 0; dy < factor; ++dy) {
                     for (int dx = 0; dx < factor; ++dx) {
-                        sum += drawn.rgb[(std::size_t(y * factor + dy) * drawn.width + x * factor + dx) * 3 + channel];
+                        const std::size_t row = std::size_t(y) * factor + dy, column = std::size_t(x) * factor + dx;
+                        sum += drawn.rgb[(row * drawn.width + column) * 3 + channel];
                     }
                 }
                 const int samples = factor * factor;
