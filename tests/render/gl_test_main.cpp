@@ -9,10 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "child.h"
 #include "private_display.h"
 
@@ -35,15 +31,7 @@ int main(int argc, char** argv) {
     if (tests == 0) {
         prctl(PR_SET_PDEATHSIG, SIGTERM);  // and ends should this process end first
         glutInit(&argc, argv);
-        const int result = RUN_ALL_TESTS();
-#if defined(__SANITIZE_ADDRESS__)
-        // LeakSanitizer's check, now, while the driver's threads wait for work. At exit it runs
-        // last, after the driver has begun to end them, and its tracer, which stops every thread
-        // to read its stack and storage, now and then crashed on one half-ended ("Tracer caught
-        // signal 11"). A leak found here ends the process with LeakSanitizer's status as before.
-        __lsan_do_leak_check();
-#endif
-        std::exit(result);
+        std::exit(RUN_ALL_TESTS());
     }
     return tests < 0 ? 1 : waitForChild(tests, -1);
 }
