@@ -1,6 +1,7 @@
 # Run by CPack on the staged files before it builds the Debian package: puts the documentation in
-# Debian's form. The man page and the changelog are compressed (gzip -9n: the same bytes on every
-# build), and the licence becomes the package's machine-readable copyright file.
+# Debian's form, and adds the package's lintian overrides. The man page and the changelog are
+# compressed (gzip -9n: the same bytes on every build), and the licence becomes the package's
+# machine-readable copyright file.
 file(GLOB_RECURSE staged_docs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/doc/toytown/LICENSE")
 if(NOT staged_docs)
   message(FATAL_ERROR "no staged share/doc/toytown/LICENSE under ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
@@ -33,3 +34,12 @@ foreach(file "${docs}/changelog" "${share}/man/man6/toytown.6")
     message(FATAL_ERROR "gzip ${file} failed")
   endif()
 endforeach()
+
+# The package's lintian overrides, with their reason: in the package alone, not in a plain install.
+# Debian 12's lintian has no such check and calls an override of it an error (alien-tag), so a
+# package built there carries none.
+file(STRINGS /etc/os-release codename REGEX "^VERSION_CODENAME=")
+if(NOT codename STREQUAL "VERSION_CODENAME=bookworm")
+  configure_file("${CPACK_TOYTOWN_SOURCE_DIR}/packaging/toytown.lintian-overrides"
+                 "${share}/lintian/overrides/toytown" COPYONLY)
+endif()
