@@ -39,7 +39,7 @@ else()
   endforeach()
   include(Releases)
   toytown_releases(${PROJECT_SOURCE_DIR}/packaging/changelog TOYTOWN_RELEASES)
-  configure_file(packaging/toytown.metainfo.xml.in toytown.metainfo.xml @ONLY)
+  configure_file(packaging/toytown.metainfo.xml toytown.metainfo.xml @ONLY)  # the releases from the changelog
   install(FILES ${PROJECT_BINARY_DIR}/toytown.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   configure_file(packaging/toytown.6.in toytown.6 @ONLY)  # the version from the project
   install(FILES ${PROJECT_BINARY_DIR}/toytown.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)

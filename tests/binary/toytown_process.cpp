@@ -21,11 +21,11 @@ namespace {
 // The process of the client that made a window, as the X server knows it (X-Resource extension);
 // 0 when it cannot tell.
 pid_t ownerOf(Display* x, Window window) {
-    XResClientIdSpec spec {window, XRES_CLIENT_ID_PID_MASK};
+    XResClientIdSpec query {window, XRES_CLIENT_ID_PID_MASK};
     long count = 0;
     XResClientIdValue* ids = nullptr;
     pid_t owner = 0;
-    if (XResQueryClientIds(x, 1, &spec, &count, &ids) == Success) {
+    if (XResQueryClientIds(x, 1, &query, &count, &ids) == Success) {
         for (long i = 0; i < count && owner <= 0; ++i) {
             owner = XResGetClientPid(&ids[i]);
         }
