@@ -83,6 +83,7 @@ elseif(BUILD_TESTING)
   toytown_group(render)
 
   toytown_need_display()
+  toytown_need(PNG_FOUND libpng-dev)  # the launcher's icons, to compare with the window's
   toytown_group(binary)
 
   toytown_need_display()

@@ -2,7 +2,7 @@
 # Renders the README's pictures into docs/, toytown.png (by day) and toytown.gif (the orbit and the
 # first sunrise from the start), and the icons, packaging/icons/toytown-SIZE.png, with the program's
 # own scene code on a private Xvfb display; docs/icons.png shows the icons side by side, each at its
-# own size.
+# own size. The program's X11 window icon, src/app/window_icon.inc, is made with the icons.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
@@ -20,6 +20,7 @@ mkdir -p docs packaging/icons
 cp "$frames/toytown.png" docs/toytown.png
 rm -f packaging/icons/toytown-*.png
 cp "$frames"/toytown-*.png packaging/icons/
+cp "$frames/window_icon.inc" src/app/window_icon.inc
 # Sixteen flat colours, undithered, keep the animation to a few hundred KiB.
 convert -delay 8 -loop 0 "$frames"/frame-*.png -resize 320x240 +dither -colors 16 -layers Optimize docs/toytown.gif
 # Smallest to largest, side by side at their own sizes and standing on one line, on a light grey

@@ -50,6 +50,7 @@ need_desktop_tools() {
     need openbox openbox
     need xfwm4 xfwm4
     need mutter mutter
+    need gnome-shell gnome-shell
     need kwin_x11 kwin-x11
     need kwin_wayland kwin-wayland
     need weston weston

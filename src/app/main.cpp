@@ -1,6 +1,7 @@
 #include "../gl_headers.h"
 #include "../render/render.h"
 #include "scene_state.h"
+#include "window_identity.h"
 
 namespace {
 // The program's only text, and its only help.
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     glutInitWindowSize(800, 600);
     glutInitWindowPosition(0, 0);
     glutCreateWindow(windowTitle);
+    // Its class and icon, which GLUT does not set, on the window GLUT has just made.
+    identifyWindow();
     glutDisplayFunc(display);
     glutIdleFunc(idle);
     glutKeyboardFunc(keyboard);

@@ -1,9 +1,11 @@
 // The built toytown on an X display of its own, driven by real key events and judged by what its
 // window shows. The animation never waits for the test, so every check holds whatever step the scene
-// has reached. TOYTOWN_PROGRAM names another toytown to test, such as an installed one, and
-// TOYTOWN_EMULATOR the emulator that runs one built for another processor.
+// has reached. TOYTOWN_PROGRAM names another toytown to test, such as an installed one (and
+// TOYTOWN_ICON_THEME the icon theme it installed), and TOYTOWN_EMULATOR the emulator that runs one
+// built for another processor.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -63,6 +65,56 @@ TEST_F(Binary, OpensItsWindowDrawsAnimatesAndEndsWhenClosed) {
     EXPECT_EQ(place.top, 0);
 
     EXPECT_TRUE(program->orbitMoves()) << "the orbit does not move";
+    expectClosesCleanly();
+}
+
+// The launcher's icon of this size: installed in TOYTOWN_ICON_THEME's folders when that names an
+// icon theme (an install's share/icons/hicolor), else the one the project ships.
+std::string launcherIcon(unsigned long size) {
+    const std::string pixels = std::to_string(size);
+    const char* theme = std::getenv("TOYTOWN_ICON_THEME");
+    return theme != nullptr ? std::string(theme) + "/" + pixels + "x" + pixels + "/apps/toytown.png"
+                            : TOYTOWN_ICON_DIR "/toytown-" + pixels + ".png";
+}
+
+// A PNG's pixels as 0xAARRGGBB, rows top to bottom; empty when it cannot be read.
+std::vector<std::uint32_t> pngPixels(const std::string& path, unsigned long& width, unsigned long& height) {
+    png_image png {};
+    png.version = PNG_IMAGE_VERSION;
+    std::vector<std::uint32_t> pixels;
+    if (png_image_begin_read_from_file(&png, path.c_str()) != 0) {
+        png.format = PNG_FORMAT_BGRA;  // in a little-endian word: 0xAARRGGBB
+        width = png.width;
+        height = png.height;
+        pixels.resize(std::size_t(width) * height);
+        if (png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr) == 0) {
+            pixels.clear();
+        }
+    }
+    return pixels;
+}
+
+// Desktops tie the window to its launcher (toytown.desktop) by its class, and title bars and task
+// lists draw the icon it carries: the launcher's own, pixel for pixel, at each size.
+TEST_F(Binary, NamesItsClassAndCarriesTheLaunchersIcon) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    EXPECT_EQ(program->windowClass(), (std::vector<std::string> {"toytown", "Toytown"}));
+    std::vector<unsigned long> sizes;
+    for (const WindowIcon& icon : program->icons()) {
+        sizes.push_back(icon.width);
+        unsigned long width = 0, height = 0;
+        const std::vector<std::uint32_t> launcher = pngPixels(launcherIcon(icon.width), width, height);
+        ASSERT_FALSE(launcher.empty()) << "cannot read " << launcherIcon(icon.width);
+        ASSERT_EQ(icon.height, icon.width);
+        ASSERT_EQ(width, icon.width);
+        ASSERT_EQ(height, icon.height);
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < launcher.size(); ++i) {
+            differing += icon.argb[i] != launcher[i] ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0u) << "pixels of the " << icon.width << "-pixel icon unlike the launcher's";
+    }
+    EXPECT_EQ(sizes, (std::vector<unsigned long> {16, 24, 32, 48, 64}));
     expectClosesCleanly();
 }
 

@@ -4,6 +4,7 @@
 #include "toytown_process.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XRes.h>
 #include <X11/extensions/XTest.h>
@@ -194,6 +195,44 @@ std::string ToytownProcess::title() const {
         XFree(name);
     }
     return text;
+}
+
+std::vector<std::string> ToytownProcess::windowClass() const {
+    std::vector<std::string> names;
+    XClassHint hint {};
+    if (XGetClassHint(x, window, &hint) != 0) {
+        for (char* name : {hint.res_name, hint.res_class}) {
+            names.emplace_back(name != nullptr ? name : "");
+            XFree(name);
+        }
+    }
+    return names;
+}
+
+std::vector<WindowIcon> ToytownProcess::icons() const {
+    std::vector<WindowIcon> images;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x, window, XInternAtom(x, "_NET_WM_ICON", False), 0, 1L << 20, False, XA_CARDINAL, &type,
+                           &format, &count, &after, &data) == Success &&
+        data != nullptr && format == 32) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);  // Xlib's format 32 is long
+        for (unsigned long at = 0; at + 2 <= count;) {
+            WindowIcon icon {values[at], values[at + 1], {}};
+            if (at + 2 + icon.width * icon.height > count) {
+                break;
+            }
+            for (unsigned long i = 0; i < icon.width * icon.height; ++i) {
+                icon.argb.push_back(std::uint32_t(values[at + 2 + i]));  // 32 bits in a long
+            }
+            at += 2 + icon.width * icon.height;
+            images.push_back(std::move(icon));
+        }
+    }
+    XFree(data);
+    return images;
 }
 
 Screenshot ToytownProcess::screenshot() const {

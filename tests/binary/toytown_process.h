@@ -34,6 +34,12 @@ double outlineChange(const Screenshot& a, const Screenshot& b);
 // The ground, lit or not.
 bool isGround(std::uint32_t rgb);
 
+// One image of a window's own icon, as X has it in the window's _NET_WM_ICON.
+struct WindowIcon {
+    unsigned long width = 0, height = 0;
+    std::vector<std::uint32_t> argb;  // 0xAARRGGBB, rows top to bottom
+};
+
 struct Exit {
     bool exited = false;  // false: still running when the wait ran out
     int status = -1;
@@ -72,6 +78,10 @@ public:
     // Whether the window has the keyboard, so that the keys typed reach it.
     bool hasFocus() const;
     std::string title() const;
+    // The window's class (WM_CLASS): its instance name and its class name, as set.
+    std::vector<std::string> windowClass() const;
+    // Every image of the window's own icon, in the order set.
+    std::vector<WindowIcon> icons() const;
     Screenshot screenshot() const;
     // The share of the picture whose outline changes over this many seconds.
     double outlineChangeOver(double seconds) const;

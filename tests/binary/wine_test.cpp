@@ -1,7 +1,6 @@
 // The Windows zip as a user meets it: unpacked, its toytown.exe started under Wine (Wine's opengl32
 // draws through GLX on Mesa) on an X display of its own, typed at with real key events and judged
 // by what its window shows. Wine keeps its files in a prefix of its own in the build tree.
-#include <X11/Xatom.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -203,41 +202,6 @@ TEST(WindowsZip, ProgramCarriesTheIconAndItsVersionDetails) {
     EXPECT_EQ(given.rfind(fileVersion, 0), 0u) << "FILEVERSION " << given;
 }
 
-// The largest image of the icon a window shows, as X has it in the window's _NET_WM_ICON: width,
-// height, then 0xAARRGGBB pixels.
-struct WindowIcon {
-    unsigned long width = 0, height = 0;
-    std::vector<unsigned long> argb;
-};
-
-WindowIcon iconOf(Display* x, Window window) {
-    WindowIcon largest;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(x, window, XInternAtom(x, "_NET_WM_ICON", False), 0, 1L << 20, False, XA_CARDINAL, &type,
-                           &format, &count, &after, &data) == Success &&
-        data != nullptr && format == 32) {
-        const auto* values = reinterpret_cast<const unsigned long*>(data);  // Xlib's format 32 is long
-        for (unsigned long at = 0; at + 2 <= count;) {
-            const unsigned long width = values[at], height = values[at + 1];
-            if (at + 2 + width * height > count) {
-                break;
-            }
-            if (width * height > largest.width * largest.height) {
-                largest = {width, height, {}};
-                for (unsigned long i = 0; i < width * height; ++i) {
-                    largest.argb.push_back(values[at + 2 + i] & 0xFFFFFFFFul);  // 32 bits in a long
-                }
-            }
-            at += 2 + width * height;
-        }
-    }
-    XFree(data);
-    return largest;
-}
-
 class Wine : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -290,7 +254,12 @@ TEST_F(Wine, OpensItsWindowAtTheTopLeftDrawsAnimatesAndEndsWhenClosed) {
 }
 
 TEST_F(Wine, WindowShowsTheLaunchersIcon) {
-    const WindowIcon icon = iconOf(program->x, program->window);
+    WindowIcon icon;  // the largest image
+    for (WindowIcon& image : program->icons()) {
+        if (image.width * image.height > icon.width * icon.height) {
+            icon = std::move(image);
+        }
+    }
     ASSERT_GE(icon.width, 16u) << "the window has no icon";
     // The launcher's icon of that size, from which the program's icon was made.
     ASSERT_EQ(icon.width, icon.height);

@@ -1,6 +1,9 @@
 #include "gl_recorder.h"
 
 #include <GL/glut.h>
+#if defined(__unix__) && !defined(__APPLE__)
+#include <GL/glx.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -238,6 +241,18 @@ void FGAPIENTRY glutSolidCube(double size) {
 void FGAPIENTRY glutSolidSphere(double radius, GLint slices, GLint stacks) {
     recordDouble("glutSolidSphere", {radius, double(slices), double(stacks)});
 }
+
+#if defined(__unix__) && !defined(__APPLE__)
+// The window's X11 identity asks GLX for the window; here there is none, so it sets nothing.
+Display* glXGetCurrentDisplay() {
+    recordDouble("glXGetCurrentDisplay", {});
+    return nullptr;
+}
+GLXDrawable glXGetCurrentDrawable() {
+    recordDouble("glXGetCurrentDrawable", {});
+    return 0;
+}
+#endif
 
 #ifdef _WIN32
 // On Windows freeglut's header turns the program's glutInit and glutCreateWindow into these, which

@@ -25,12 +25,14 @@ silent() {
     [ -z "$said" ] || fail "$* reported: $said"
 }
 
-# The window test of the binary tests, run on another toytown: its window opens with its title, 800
-# x 600 at the top left, frames are drawn and the orbit moves, and a window manager's close ends it
-# with status 0 and nothing printed.
+# The window tests of the binary tests, run on an installed toytown (PROGRAM) beside its icon theme
+# (THEME): its window opens with its title, 800 x 600 at the top left, frames are drawn and the orbit
+# moves, and a window manager's close ends it with status 0 and nothing printed; the window names its
+# class and carries the installed launcher's icon.
 window_test() {
-    TOYTOWN_PROGRAM=$1 "$binary_tests" --gtest_filter=Binary.OpensItsWindowDrawsAnimatesAndEndsWhenClosed \
-        --gtest_brief=1 || fail "$1 did not pass the window test"
+    TOYTOWN_PROGRAM=$1 TOYTOWN_ICON_THEME=$2 "$binary_tests" --gtest_brief=1 \
+        --gtest_filter=Binary.OpensItsWindowDrawsAnimatesAndEndsWhenClosed:Binary.NamesItsClassAndCarriesTheLaunchersIcon ||
+        fail "$1 did not pass the window tests"
 }
 
 # A PNG's width and height, from its header.

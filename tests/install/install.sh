@@ -12,4 +12,4 @@ done
 [ -x "$prefix/bin/toytown" ] || fail "bin/toytown is not executable"
 check_desktop_files "$prefix"
 silent groff -man -ww -z "$prefix/share/man/man6/toytown.6"
-window_test "$prefix/bin/toytown"
+window_test "$prefix/bin/toytown" "$prefix/share/icons/hicolor"

@@ -42,7 +42,7 @@ newest=$(zcat "$root/usr/share/doc/toytown/changelog.gz" | dpkg-parsechangelog -
 [ "$newest" = "$version" ] || fail "the changelog's newest entry is $newest, not $version"
 
 if [ "$arch" = "$native" ]; then
-    window_test "$root/usr/games/toytown"
+    window_test "$root/usr/games/toytown" "$root/usr/share/icons/hicolor"
     simulated=$(apt-get install --simulate "$package" 2>&1) || fail "apt cannot resolve the package: $simulated"
     grep -q '^Inst toytown ' <<<"$simulated" || fail "apt would not install toytown: $simulated"
 else

@@ -1,9 +1,11 @@
 // pictures DIR: renders the README's pictures and the icons with the program's own scene
 // code into DIR: toytown.png, the town by day from the default orbit; frame-NNN.png, a run from the
-// start through the orbit and the first sunrise, for an animation; and the icons, toytown-SIZE.png.
+// start through the orbit and the first sunrise, for an animation; the icons, toytown-SIZE.png; and
+// window_icon.inc, the same icons as numbers for the program's X11 window icon.
 #include <GL/freeglut.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "app/scene_state.h"
@@ -13,6 +15,30 @@
 
 namespace {
 void noDrawing() {}
+
+// The sizes that title bars, task lists and window switchers draw a window's own icon at.
+constexpr int windowIconSizes[] = {16, 24, 32, 48, 64};
+
+// The icons as the items of X11's _NET_WM_ICON: each icon's width and height, then its pixels as
+// 0xAARRGGBB (opaque), rows top to bottom; eight pixels a line.
+bool writeWindowIcon(const std::string& path) {
+    std::ofstream out(path);
+    out << "// The launcher's icons (packaging/icons/toytown-SIZE.png), made with them by scripts/pictures.sh:\n"
+           "// each icon's width and height, then its pixels as 0xAARRGGBB, rows top to bottom.\n";
+    char pixel[16];
+    for (const int size : windowIconSizes) {
+        const Image icon = drawIcon(size);
+        out << size << ", " << size << ",\n";
+        for (int y = size - 1; y >= 0; --y) {
+            for (int x = 0; x < size; ++x) {
+                const Rgb rgb = icon.at(x, y);
+                std::snprintf(pixel, sizeof pixel, "0xff%02x%02x%02x,", rgb.r, rgb.g, rgb.b);
+                out << pixel << ((x + 1) % 8 == 0 ? "\n" : " ");
+            }
+        }
+    }
+    return bool(out);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,5 +80,5 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    return 0;
+    return writeWindowIcon(dir + "/window_icon.inc") ? 0 : 1;
 }

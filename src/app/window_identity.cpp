@@ -1,0 +1,46 @@
+// The window's class and icon on X11, set through Xlib on the window GLUT made: the current GLX
+// drawable, on the current GLX display. GNOME, KDE and Xfce find a window's launcher by its class,
+// and title bars and task lists draw the icon the window carries.
+#include "window_identity.h"
+
+#if defined(__unix__) && !defined(__APPLE__)
+
+#include <GL/glx.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <iterator>
+
+namespace {
+
+// WM_CLASS: the instance name, then the class name, each ending in a null. The instance is the
+// launcher's name (toytown.desktop), which desktops match a class against; the class is the same,
+// capitalised, as X11 programs name theirs.
+constexpr char windowClass[] = "toytown\0Toytown";
+
+// _NET_WM_ICON: the launcher's icons, each as its width, its height and its pixels (0xAARRGGBB, rows
+// top to bottom). Xlib takes a property's 32-bit items as longs, whatever a long's size.
+constexpr unsigned long windowIcon[] = {
+#include "window_icon.inc"
+};
+
+}  // namespace
+
+void identifyWindow() {
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable window = glXGetCurrentDrawable();
+    if (display == nullptr || window == 0) {
+        return;
+    }
+    XChangeProperty(display, window, XA_WM_CLASS, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(windowClass), sizeof windowClass);
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(windowIcon), static_cast<int>(std::size(windowIcon)));
+    XFlush(display);
+}
+
+#else
+
+void identifyWindow() {}
+
+#endif
