@@ -96,10 +96,11 @@ elseif(BUILD_TESTING)
   toytown_need_program(dbus-run-session dbus-daemon)
   toytown_need_program(xhost x11-xserver-utils)
   toytown_need_program(Xwayland xwayland)
+  toytown_need_program(gdbus libglib2.0-bin)  # asks GNOME Shell what it shows
   set(TOYTOWN_DESKTOPS)
   foreach(desktop openbox:openbox:openbox xfwm4:xfwm4:xfwm4 mutter-x11:mutter:mutter kwin-x11:kwin_x11:kwin-x11
                   mutter-wayland:mutter:mutter kwin-wayland:kwin_wayland:kwin-wayland weston:weston:weston
-                  sway:sway:sway labwc:labwc:labwc)
+                  sway:sway:sway labwc:labwc:labwc gnome-shell:gnome-shell:gnome-shell)
     string(REPLACE ":" ";" desktop ${desktop})
     list(GET desktop 0 name)
     list(GET desktop 1 program)

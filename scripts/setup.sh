@@ -51,6 +51,7 @@ need_desktop_tools() {
     need xfwm4 xfwm4
     need mutter mutter
     need gnome-shell gnome-shell
+    need gdbus libglib2.0-bin
     need kwin_x11 kwin-x11
     need kwin_wayland kwin-wayland
     need weston weston

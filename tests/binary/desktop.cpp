@@ -130,7 +130,7 @@ std::vector<DesktopKind> desktopKinds() {
         {"mutter-x11", false, true, true, false},    {"kwin-x11", false, true, true, false},
         {"mutter-wayland", true, true, true, false}, {"kwin-wayland", true, true, true, false},
         {"weston", true, true, false, false},        {"sway", true, true, false, true},
-        {"labwc", true, true, false, false},
+        {"labwc", true, true, false, false},         {"gnome-shell", true, true, false, false},
     };
     const std::string configured = std::string(",") + TOYTOWN_DESKTOPS + ",";
     std::vector<DesktopKind> found;
@@ -240,6 +240,8 @@ Desktop::Desktop(const DesktopKind& desktop) : kind(desktop) {
         startWayland({"sway", "-c", config}, true);
     } else if (name == "labwc") {
         startWayland({"labwc", "-C", folder + "/config"}, true);
+    } else if (name == "gnome-shell") {
+        startGnomeShell();
     } else {
         problem = "no such desktop";
     }
@@ -247,6 +249,9 @@ Desktop::Desktop(const DesktopKind& desktop) : kind(desktop) {
 
 Desktop::~Desktop() {
     endChild(session);
+    for (const pid_t bus : buses) {
+        endChild(bus);
+    }
     // What an X server leaves when it is ended before it can tidy up (kwin_wayland's, now and then):
     // its lock, which still names its process, and its socket.
     for (const std::pair<int, pid_t>& held : locks) {
@@ -333,6 +338,107 @@ bool Desktop::startWayland(const std::vector<std::string>& command, bool unprivi
         }
     }
     return waitForWindowManager(60.0);
+}
+
+// GNOME Shell, as a user's GNOME on Wayland, headless, in unsafe mode so that the test may ask it
+// what it shows. It finds toytown's launcher and icons in the session's data folder and the program
+// on the session's PATH, as after an install. It needs a system bus (a private one here), and dies
+// on logind where logind's seats are to be seen: it runs where /run/systemd is an empty folder.
+bool Desktop::startGnomeShell() {
+    for (const char* bus : {"system", "session"}) {
+        const std::string address = "unix:path=" + folder + "/" + bus + "-bus";
+        ChildOptions options;
+        options.environment = sessionEnvironment;  // what it starts (dconf) writes in the session's folders
+        options.out = folder + "/" + bus + "-bus.log";
+        options.err = options.out + ".err";
+        buses.push_back(
+            startChild({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address}, options));
+        sessionEnvironment.push_back(
+            std::string(bus == std::string("system") ? "DBUS_SYSTEM_BUS_ADDRESS=" : "DBUS_SESSION_BUS_ADDRESS=") +
+            address);
+    }
+    const std::string data = folder + "/data";
+    const std::string bin = folder + "/bin";
+    mkdir(bin.c_str(), 0755);
+    std::vector<std::string> install = {
+        "sh",
+        "-c",
+        "mkdir -p \"$1/applications\" && cp \"$2/toytown.desktop\" \"$1/applications/\" && "
+        "for icon in \"$2\"/icons/toytown-*.png; do size=${icon##*-}; size=${size%.png}; "
+        "mkdir -p \"$1/icons/hicolor/${size}x$size/apps\" && "
+        "cp \"$icon\" \"$1/icons/hicolor/${size}x$size/apps/toytown.png\"; done && "
+        "ln -s \"$3\" \"$4/toytown\"",
+        "sh",
+        data,
+        TOYTOWN_PACKAGING,
+        TOYTOWN_BINARY,
+        bin};
+    if (runChild(install, {}, 30) != 0) {
+        problem = "cannot install the launcher for the shell";
+        return false;
+    }
+    const char* path = getenv("PATH");
+    sessionEnvironment.push_back("PATH=" + bin + ":" + (path != nullptr ? path : "/usr/bin:/bin"));
+    std::vector<std::string> command = {"gnome-shell",
+                                        "--headless",
+                                        "--wayland",
+                                        "--virtual-monitor",
+                                        "1024x768",
+                                        "--unsafe-mode",
+                                        std::string("--wayland-display=") + waylandDisplay};
+    struct stat seats {};
+    if (stat("/run/systemd/seats", &seats) == 0) {
+        const std::vector<std::string> unshare =
+            geteuid() == 0 ? std::vector<std::string> {"unshare", "--mount", "--propagation", "private"}
+                           : std::vector<std::string> {"unshare", "--user",        "--map-current-user",
+                                                       "--mount", "--propagation", "private"};
+        std::vector<std::string> inNamespace = unshare;
+        inNamespace.insert(inNamespace.end(),
+                           {"--", "sh", "-c", "mount -t tmpfs tmpfs /run/systemd && exec \"$@\"", "sh"});
+        command.insert(command.begin(), inNamespace.begin(), inNamespace.end());
+    }
+    if (!startWayland(command, false)) {
+        return false;
+    }
+    // It starts in the overview, which holds the keyboard: the user leaves it first.
+    eval("imports.ui.main.overview.hide(); 'hidden'");
+    return eventually([&] { return eval("imports.ui.main.overview.visible").find("false") != std::string::npos; });
+}
+
+std::string Desktop::eval(const std::string& expression) const {
+    // gdbus reads each argument as GVariant text: the expression goes as a string in double quotes.
+    std::string quoted = "\"";
+    for (const char c : expression) {
+        quoted += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+    }
+    quoted += '"';
+    ChildOptions options;
+    options.environment = sessionEnvironment;
+    options.out = folder + "/eval.out";
+    options.err = folder + "/eval.err";
+    unlink(options.out.c_str());  // they must be new
+    unlink(options.err.c_str());
+    if (runChild({"gdbus", "call", "--session", "--dest", "org.gnome.Shell", "--object-path", "/org/gnome/Shell",
+                  "--method", "org.gnome.Shell.Eval", quoted},
+                 options, 20.0) != 0) {
+        return "";
+    }
+    return slurp(options.out);
+}
+
+std::vector<pid_t> Desktop::programsStarted(const std::string& name) const {
+    std::vector<pid_t> found;
+    if (DIR* processes = opendir("/proc")) {
+        while (const dirent* entry = readdir(processes)) {
+            const pid_t pid = pid_t(std::atol(entry->d_name));
+            if (pid > 0 && slurp("/proc/" + std::string(entry->d_name) + "/comm") == name + "\n" && running(pid) &&
+                ofSession(pid, session)) {
+                found.push_back(pid);
+            }
+        }
+        closedir(processes);
+    }
+    return found;
 }
 
 // Gives weston's window on the seat's X server the keyboard, as the user's click on it would: no

@@ -46,9 +46,15 @@ public:
     const std::vector<std::string>& environment() const { return sessionEnvironment; }
     // Asks the desktop to close the program's window, as its user does with the close button.
     void close(const ToytownProcess& program) const;
+    // GNOME Shell: what the shell's own JavaScript makes of expression, as gdbus prints it ("" when
+    // it could not ask).
+    std::string eval(const std::string& expression) const;
+    // The processes of this name that the desktop started (a program its launcher started).
+    std::vector<pid_t> programsStarted(const std::string& name) const;
 
 private:
     bool startX11(const std::vector<std::string>& command);
+    bool startGnomeShell();
     bool startWayland(const std::vector<std::string>& command, bool unprivileged);
     bool waitForWindowManager(double seconds);
     void focusSeat() const;
@@ -63,5 +69,6 @@ private:
     std::string seatDisplayName;
     std::vector<std::pair<int, pid_t>> locks;  // the X displays it holds, with the process each lock names
     std::vector<std::string> sessionEnvironment;
+    std::vector<pid_t> buses;  // the D-Bus daemons it needs, where it needs more than one
     std::string problem;
 };

@@ -6,6 +6,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "desktop.h"
@@ -104,6 +105,76 @@ TEST_P(OnDesktop, OpensAnimatesTakesKeysAndEndsWhenTheDesktopClosesIt) {
     EXPECT_EQ(program.out(), "");
     EXPECT_EQ(program.err(), "");
     EXPECT_EQ(program.filesWritten(), "") << "files written in its working folder";
+}
+
+// What GNOME Shell's JavaScript gave back, when it was a string: its text.
+std::string textOf(const std::string& printed) {
+    const std::size_t start = printed.find("'\""), end = printed.rfind("\"'");
+    return start == std::string::npos || end == std::string::npos || end < start
+               ? printed
+               : printed.substr(start + 2, end - start - 2);
+}
+
+// The app GNOME Shell shows each window of a process as, in its top bar, Alt-Tab and dash: "id|name|
+// icon|state", the windows parted by semicolons.
+std::string appsOf(const Desktop& gnome, pid_t pid) {
+    // A function of its own: a const would stay declared in the shell from one question to the next.
+    return textOf(gnome.eval(
+        "(() => { const Shell = imports.gi.Shell; return global.display.list_all_windows().filter(w => w.get_pid() "
+        "=== " +
+        std::to_string(pid) +
+        ").map(w => { const app = Shell.WindowTracker.get_default().get_window_app(w); "
+        "return [app.get_id(), app.get_name(), app.get_icon() ? app.get_icon().to_string() : 'no icon', "
+        "app.get_state() === Shell.AppState.RUNNING ? 'running' : 'not running'].join('|'); }).join(';'); })()"));
+}
+
+// Starts toytown from its launcher, as the dash does: with the time of the user's click, without
+// which the shell drops the start-up notice.
+void activateLauncher(const Desktop& gnome) {
+    gnome.eval(
+        "imports.gi.Shell.AppSystem.get_default().lookup_app('toytown.desktop')"
+        ".activate_full(-1, Math.floor(imports.gi.GLib.get_monotonic_time() / 1000)); 'activated'");
+}
+
+// GNOME knows a window's launcher by the window's class alone: it shows toytown as its launcher's
+// app (Toytown, with its icon) and that app as running, whether the dash started it or a terminal
+// did. Activated again while toytown runs, the launcher brings its window, not a second copy.
+TEST(OnGnomeShell, ShowsTheWindowAsItsLaunchersApp) {
+    const std::vector<DesktopKind> kinds = desktopKinds();
+    const auto gnome = std::find_if(kinds.begin(), kinds.end(),
+                                    [](const DesktopKind& kind) { return std::string(kind.name) == "gnome-shell"; });
+    if (gnome == kinds.end()) {
+        GTEST_SKIP() << "GNOME Shell was not found when this build was configured";
+    }
+    const Desktop desktop(*gnome);
+    ASSERT_FALSE(desktop.display().empty()) << "GNOME Shell did not start: " << desktop.why();
+    const std::string toytown = "toytown.desktop|Toytown|toytown|running";
+
+    activateLauncher(desktop);
+    std::vector<pid_t> started;
+    ASSERT_TRUE(eventually([&] { return (started = desktop.programsStarted("toytown")).size() == 1; }, 30.0))
+        << started.size() << " copies started from the launcher";
+    EXPECT_TRUE(eventually([&] { return appsOf(desktop, started[0]) == toytown; }, 30.0))
+        << "started from the launcher, shown as " << appsOf(desktop, started[0]);
+    activateLauncher(desktop);
+    pause(3.0);
+    EXPECT_EQ(desktop.programsStarted("toytown"), started) << "the launcher started another copy";
+    EXPECT_EQ(appsOf(desktop, started[0]), toytown);
+
+    // As its close button does.
+    desktop.eval("global.display.list_all_windows().filter(w => w.get_pid() === " + std::to_string(started[0]) +
+                 ").forEach(w => w.delete(global.get_current_time())); 'closed'");
+    EXPECT_TRUE(eventually([&] { return desktop.programsStarted("toytown").empty(); }, 15.0))
+        << "still running 15 s after GNOME closed its window";
+
+    {  // and from a terminal
+        ToytownProcess fromTerminal({TOYTOWN_BINARY}, desktop.display().c_str(), desktop.environment());
+        ASSERT_NE(fromTerminal.waitForWindow(30.0, false), 0u) << "no window; stderr: " << fromTerminal.err();
+        EXPECT_TRUE(eventually([&] { return appsOf(desktop, fromTerminal.processId()) == toytown; }))
+            << "started from a terminal, shown as " << appsOf(desktop, fromTerminal.processId());
+        desktop.close(fromTerminal);
+        EXPECT_EQ(fromTerminal.waitForExit(15.0).status, 0);
+    }
 }
 
 std::string nameOf(const ::testing::TestParamInfo<DesktopKind>& info) {
