@@ -1,7 +1,8 @@
-// The window's identity for the desktop: its class and its icon.
+// The window's identity for the desktop: its class, its launcher and its icon.
 #pragma once
 
-// Names the current GLUT window's class ("toytown", "Toytown"), by which desktops tie it to its
-// launcher, and gives it the launcher's icon. Only X11 needs telling, and GLUT offers no way to:
-// elsewhere it does nothing (on Windows the executable carries the icon). A failure changes nothing.
+// Names the current GLUT window's class ("toytown", "Toytown") and launcher (toytown.desktop), by
+// which desktops tie it to its launcher, and gives it the launcher's icon. Only X11 needs telling,
+// and GLUT offers no way to: elsewhere it does nothing (on Windows the executable carries the
+// icon). A failure changes nothing.
 void identifyWindow();

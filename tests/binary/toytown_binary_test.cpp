@@ -94,11 +94,13 @@ std::vector<std::uint32_t> pngPixels(const std::string& path, unsigned long& wid
     return pixels;
 }
 
-// Desktops tie the window to its launcher (toytown.desktop) by its class, and title bars and task
-// lists draw the icon it carries: the launcher's own, pixel for pixel, at each size.
+// Desktops tie the window to its launcher (toytown.desktop) by its class, KWin by the launcher's
+// name, and title bars and task lists draw the icon it carries: the launcher's own, pixel for pixel,
+// at each size.
 TEST_F(Binary, NamesItsClassAndCarriesTheLaunchersIcon) {
     ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_EQ(program->windowClass(), (std::vector<std::string> {"toytown", "Toytown"}));
+    EXPECT_EQ(program->textProperty("_KDE_NET_WM_DESKTOP_FILE"), "toytown");
     std::vector<unsigned long> sizes;
     for (const WindowIcon& icon : program->icons()) {
         sizes.push_back(icon.width);

@@ -209,6 +209,21 @@ std::vector<std::string> ToytownProcess::windowClass() const {
     return names;
 }
 
+std::string ToytownProcess::textProperty(const char* name) const {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(x, window, XInternAtom(x, name, False), 0, 1024, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) == Success &&
+        data != nullptr && format == 8) {
+        text.assign(reinterpret_cast<const char*>(data), count);
+    }
+    XFree(data);
+    return text;
+}
+
 std::vector<WindowIcon> ToytownProcess::icons() const {
     std::vector<WindowIcon> images;
     Atom type = 0;

@@ -80,6 +80,8 @@ public:
     std::string title() const;
     // The window's class (WM_CLASS): its instance name and its class name, as set.
     std::vector<std::string> windowClass() const;
+    // A text property of the window, such as _KDE_NET_WM_DESKTOP_FILE; "" when it has none.
+    std::string textProperty(const char* name) const;
     // Every image of the window's own icon, in the order set.
     std::vector<WindowIcon> icons() const;
     Screenshot screenshot() const;
