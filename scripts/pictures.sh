@@ -3,15 +3,19 @@
 # first sunrise from the start), and the icons, packaging/icons/toytown-SIZE.png, with the program's
 # own scene code on a private Xvfb display; docs/icons.png shows the icons side by side, each at its
 # own size. The program's X11 window icon, src/app/window_icon.inc, is made with the icons.
+# docs/gnome.png shows GNOME Shell's overview with toytown started from its launcher.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 need_build_tools
 need_test_tools
 need /usr/bin/convert imagemagick
+need gnome-shell gnome-shell
+need gdbus libglib2.0-bin
 install_missing
 build dev pictures
 build dev with_display
+build dev gnome_picture
 
 frames=$(mktemp -d)
 trap 'rm -rf "$frames"' EXIT
@@ -33,4 +37,7 @@ for icon in $(ls packaging/icons/toytown-*.png | sort -t- -k2 -n); do
 done
 convert -background '#e8e8e8' "${tiles[@]}" +append -gravity south -splice 0x12 -gravity east -splice 12x0 \
     -gravity west -splice 12x0 +repage -define png:exclude-chunks=date,time docs/icons.png
-ls -l docs/toytown.png docs/toytown.gif docs/icons.png packaging/icons/
+# The window, its preview's icon and the dash below it.
+TMPDIR=$frames build-dev/tests/gnome_picture "$frames/gnome.png"
+convert "$frames/gnome.png" -crop 690x665+167+95 +repage -define png:exclude-chunks=date,time docs/gnome.png
+ls -l docs/toytown.png docs/toytown.gif docs/icons.png docs/gnome.png packaging/icons/

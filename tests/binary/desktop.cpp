@@ -121,6 +121,15 @@ int majorVersion(const std::string& program) {
     return digit == std::string::npos ? 0 : std::atoi(output.c_str() + digit);
 }
 
+// dbus-run-session around command, the session bus's address noted in busFile for the test, which
+// asks the desktop there.
+std::vector<std::string> inSession(const std::string& busFile, const std::vector<std::string>& command) {
+    std::vector<std::string> full = {
+        "dbus-run-session", "--", "sh", "-c", "echo \"$DBUS_SESSION_BUS_ADDRESS\" >\"$0\" && exec \"$@\"", busFile};
+    full.insert(full.end(), command.begin(), command.end());
+    return full;
+}
+
 }  // namespace
 
 std::vector<DesktopKind> desktopKinds() {
@@ -189,7 +198,7 @@ Desktop::Desktop(const DesktopKind& desktop) : kind(desktop) {
     } else if (name == "mutter-x11") {
         startX11({"dbus-run-session", "--", "mutter", "--x11", "--replace", "--sm-disable"});
     } else if (name == "kwin-x11") {
-        startX11({"dbus-run-session", "--", "kwin_x11", "--replace"});
+        startX11(inSession(folder + "/bus", {"kwin_x11", "--replace"}));
     } else if (name == "mutter-wayland") {
         startWayland({"dbus-run-session", "--", "mutter", "--headless", "--wayland", "--virtual-monitor", "1024x768",
                       std::string("--wayland-display=") + waylandDisplay},
@@ -202,8 +211,8 @@ Desktop::Desktop(const DesktopKind& desktop) : kind(desktop) {
             problem = "cannot copy kwin_wayland";
             return;
         }
-        startWayland({"dbus-run-session", "--", kwin, "--virtual", "--xwayland", "--width", "1024", "--height", "768",
-                      "--socket", waylandDisplay},
+        startWayland(inSession(folder + "/bus", {kwin, "--virtual", "--xwayland", "--width", "1024", "--height", "768",
+                                                 "--socket", waylandDisplay}),
                      false);
     } else if (name == "weston") {
         // On its X11 backend, in a window on an Xvfb of the test's own, which gives it a seat with a
@@ -400,9 +409,16 @@ bool Desktop::startGnomeShell() {
     if (!startWayland(command, false)) {
         return false;
     }
-    // It starts in the overview, which holds the keyboard: the user leaves it first.
-    eval("imports.ui.main.overview.hide(); 'hidden'");
-    return eventually([&] { return eval("imports.ui.main.overview.visible").find("false") != std::string::npos; });
+    // The shell's main module, as toytownMain: GNOME 43 has it among its imports, later ones as an
+    // ES module. It starts in the overview, which holds the keyboard: the user leaves it first.
+    eval(
+        "(typeof imports !== 'undefined' && imports.ui ? Promise.resolve(imports.ui.main) : "
+        "import('resource:///org/gnome/shell/ui/main.js')).then(main => { globalThis.toytownMain = main; "
+        "main.overview.hide(); }); 'asked'");
+    return eventually([&] {
+        return eval("globalThis.toytownMain ? String(toytownMain.overview.visible) : 'loading'").find("false") !=
+               std::string::npos;
+    });
 }
 
 std::string Desktop::eval(const std::string& expression) const {
@@ -424,6 +440,62 @@ std::string Desktop::eval(const std::string& expression) const {
         return "";
     }
     return slurp(options.out);
+}
+
+void Desktop::startFromLauncher() const {
+    eval(
+        "imports.gi.Shell.AppSystem.get_default().lookup_app('toytown.desktop')"
+        ".activate_full(-1, Math.floor(imports.gi.GLib.get_monotonic_time() / 1000)); 'started'");
+}
+
+bool Desktop::screenshot(const std::string& path) const {
+    ChildOptions options;
+    options.environment = sessionEnvironment;
+    return runChild({"gdbus", "call", "--session", "--dest", "org.gnome.Shell.Screenshot", "--object-path",
+                     "/org/gnome/Shell/Screenshot", "--method", "org.gnome.Shell.Screenshot.Screenshot", "false",
+                     "false", path},
+                    options, 20.0) == 0 &&
+           !slurp(path).empty();
+}
+
+std::string Desktop::kwinWindows() const {
+    // A script of its own each time, whose lines carry its name: KWin prints them into its log.
+    const std::string name = "toytown-windows-" + std::to_string(++scriptsRun);
+    const std::string script = folder + "/" + name + ".js";
+    if (FILE* out = std::fopen(script.c_str(), "w")) {
+        std::fprintf(out,
+                     "const windows = workspace.windowList ? workspace.windowList() : workspace.clientList();\n"
+                     "for (const w of windows) print('%s ' + w.pid + '|' + w.resourceClass + '|' + "
+                     "w.desktopFileName + ';');\n",
+                     name.c_str());
+        std::fclose(out);
+    }
+    std::string bus = slurp(folder + "/bus");
+    bus.resize(std::min(bus.size(), bus.find('\n')));
+    ChildOptions options;
+    options.environment = sessionEnvironment;
+    options.environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus);
+    const std::vector<std::string> call = {"gdbus",        "call",          "--session",  "--dest",
+                                           "org.kde.KWin", "--object-path", "/Scripting", "--method"};
+    std::vector<std::string> load = call, start = call;
+    load.insert(load.end(), {"org.kde.kwin.Scripting.loadScript", script, name});
+    start.push_back("org.kde.kwin.Scripting.start");
+    if (bus.empty() || runChild(load, options, 20.0) != 0 || runChild(start, options, 20.0) != 0) {
+        return "";
+    }
+    std::string windows;
+    eventually(
+        [&] {
+            windows.clear();
+            std::istringstream log(slurp(folder + "/log") + slurp(folder + "/log.err"));
+            for (std::string line; std::getline(log, line);) {
+                const std::size_t at = line.find(name + " ");
+                windows += at == std::string::npos ? "" : line.substr(at + name.size() + 1);
+            }
+            return !windows.empty();
+        },
+        5.0);
+    return windows;
 }
 
 std::vector<pid_t> Desktop::programsStarted(const std::string& name) const {

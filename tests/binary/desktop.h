@@ -47,10 +47,18 @@ public:
     // Asks the desktop to close the program's window, as its user does with the close button.
     void close(const ToytownProcess& program) const;
     // GNOME Shell: what the shell's own JavaScript makes of expression, as gdbus prints it ("" when
-    // it could not ask).
+    // it could not ask). The shell's main module is there as toytownMain.
     std::string eval(const std::string& expression) const;
     // The processes of this name that the desktop started (a program its launcher started).
     std::vector<pid_t> programsStarted(const std::string& name) const;
+    // GNOME Shell: starts toytown from its launcher, as the dash does, with the time of the user's
+    // click, without which the shell drops the start-up notice.
+    void startFromLauncher() const;
+    // GNOME Shell: the whole screen, as a PNG at path; whether it was made.
+    bool screenshot(const std::string& path) const;
+    // KWin: each window as its scripting knows it, "process|class|launcher", the windows parted by
+    // semicolons ("" when it could not ask).
+    std::string kwinWindows() const;
 
 private:
     bool startX11(const std::vector<std::string>& command);
@@ -69,6 +77,7 @@ private:
     std::string seatDisplayName;
     std::vector<std::pair<int, pid_t>> locks;  // the X displays it holds, with the process each lock names
     std::vector<std::string> sessionEnvironment;
-    std::vector<pid_t> buses;  // the D-Bus daemons it needs, where it needs more than one
+    std::vector<pid_t> buses;    // the D-Bus daemons it needs, where it needs more than one
+    mutable int scriptsRun = 0;  // KWin's, each named anew
     std::string problem;
 };

@@ -128,14 +128,6 @@ std::string appsOf(const Desktop& gnome, pid_t pid) {
         "app.get_state() === Shell.AppState.RUNNING ? 'running' : 'not running'].join('|'); }).join(';'); })()"));
 }
 
-// Starts toytown from its launcher, as the dash does: with the time of the user's click, without
-// which the shell drops the start-up notice.
-void activateLauncher(const Desktop& gnome) {
-    gnome.eval(
-        "imports.gi.Shell.AppSystem.get_default().lookup_app('toytown.desktop')"
-        ".activate_full(-1, Math.floor(imports.gi.GLib.get_monotonic_time() / 1000)); 'activated'");
-}
-
 // GNOME knows a window's launcher by the window's class alone: it shows toytown as its launcher's
 // app (Toytown, with its icon) and that app as running, whether the dash started it or a terminal
 // did. Activated again while toytown runs, the launcher brings its window, not a second copy.
@@ -150,13 +142,13 @@ TEST(OnGnomeShell, ShowsTheWindowAsItsLaunchersApp) {
     ASSERT_FALSE(desktop.display().empty()) << "GNOME Shell did not start: " << desktop.why();
     const std::string toytown = "toytown.desktop|Toytown|toytown|running";
 
-    activateLauncher(desktop);
+    desktop.startFromLauncher();
     std::vector<pid_t> started;
     ASSERT_TRUE(eventually([&] { return (started = desktop.programsStarted("toytown")).size() == 1; }, 30.0))
         << started.size() << " copies started from the launcher";
     EXPECT_TRUE(eventually([&] { return appsOf(desktop, started[0]) == toytown; }, 30.0))
         << "started from the launcher, shown as " << appsOf(desktop, started[0]);
-    activateLauncher(desktop);
+    desktop.startFromLauncher();
     pause(3.0);
     EXPECT_EQ(desktop.programsStarted("toytown"), started) << "the launcher started another copy";
     EXPECT_EQ(appsOf(desktop, started[0]), toytown);
@@ -177,6 +169,34 @@ TEST(OnGnomeShell, ShowsTheWindowAsItsLaunchersApp) {
     }
 }
 
+// KWin knows a window's launcher by the launcher's name the window gives (it leaves matching classes
+// to Plasma's task manager): asked through its scripting, on X11 and on Wayland, it names toytown's.
+class OnKWin : public ::testing::TestWithParam<DesktopKind> {};
+
+TEST_P(OnKWin, KnowsTheWindowsLauncher) {
+    const DesktopKind kind = GetParam();
+    const Desktop desktop(kind);
+    ASSERT_FALSE(desktop.display().empty()) << kind.name << " did not start: " << desktop.why();
+    ToytownProcess program({TOYTOWN_BINARY}, desktop.display().c_str(), desktop.environment());
+    ASSERT_NE(program.waitForWindow(30.0, false), 0u) << "no window; stderr: " << program.err();
+    const std::string toytown = std::to_string(program.processId()) + "|toytown|toytown;";
+    std::string windows;
+    EXPECT_TRUE(eventually([&] { return (windows = desktop.kwinWindows()).find(toytown) != std::string::npos; }, 30.0))
+        << kind.name << " knows the windows as: " << windows;
+    desktop.close(program);
+    EXPECT_EQ(program.waitForExit(15.0).status, 0);
+}
+
+std::vector<DesktopKind> kwinKinds() {
+    std::vector<DesktopKind> kinds;
+    for (const DesktopKind& kind : desktopKinds()) {
+        if (std::string(kind.name).rfind("kwin", 0) == 0) {
+            kinds.push_back(kind);
+        }
+    }
+    return kinds;
+}
+
 std::string nameOf(const ::testing::TestParamInfo<DesktopKind>& info) {
     std::string name = info.param.name;
     for (char& c : name) {
@@ -186,5 +206,7 @@ std::string nameOf(const ::testing::TestParamInfo<DesktopKind>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, OnDesktop, ::testing::ValuesIn(desktopKinds()), nameOf);
+INSTANTIATE_TEST_SUITE_P(Desktops, OnKWin, ::testing::ValuesIn(kwinKinds()), nameOf);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(OnKWin);
 
 }  // namespace
