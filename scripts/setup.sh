@@ -190,6 +190,47 @@ reproducible_time() {
         dpkg-parsechangelog -l packaging/changelog -S Timestamp)}
 }
 
+# private_traces DIR COMMAND...: runs COMMAND (a test run) in a mount namespace of its own where the
+# machine's /tmp and the user's ~/.cache are overlays whose upper layers are DIR/tmp and DIR/cache:
+# what the run writes there lands in DIR, apart from what other programs write meanwhile, and the
+# suite's last check (tests/hygiene.sh) reads it there. TOYTOWN_TRACES names DIR to the run. Where no
+# such namespace can be made (no unprivileged user namespaces, or the build tree inside /tmp or the
+# cache), COMMAND runs as it is and says so.
+private_traces() {
+    local traces=$1 cache user=() xattr=""
+    shift
+    cache=$(getent passwd "$(id -u)" | cut -d: -f6)/.cache
+    mkdir -p "$cache" "$traces"
+    traces=$(cd "$traces" && pwd)
+    [ "$(id -u)" -ne 0 ] && user=(--user --map-current-user) && xattr=,userxattr
+    case $traces/ in
+        /tmp/* | "$cache"/*) ;;
+        *)
+            if unshare "${user[@]}" --mount true 2>/dev/null; then
+                rm -rf "$traces"
+                mkdir -p "$traces"/{tmp,cache}/{lower,upper,work}
+                TOYTOWN_TRACES=$traces unshare "${user[@]}" --mount --propagation private -- bash -c '
+                    set -e
+                    for place in "tmp:/tmp" "cache:$2"; do
+                        name=${place%%:*} where=${place#*:}
+                        # The overlay shows its upper layer'"'"'s mode and owner: those of the place.
+                        chmod --reference="$where" "$1/$name/upper"
+                        chown --reference="$where" "$1/$name/upper" 2>/dev/null || true  # not as a user
+                        mount --bind "$where" "$1/$name/lower"
+                        mount -o remount,bind,ro "$1/$name/lower"
+                        mount -t overlay overlay \
+                            -o "lowerdir=$1/$name/lower,upperdir=$1/$name/upper,workdir=$1/$name/work$3" "$where"
+                    done
+                    shift 3
+                    exec "$@"' private-traces "$traces" "$cache" "$xattr" "$@"
+                return
+            fi
+            ;;
+    esac
+    echo "Running the tests on the machine's own /tmp and ~/.cache: the last check may count what other programs write there meanwhile."
+    "$@"
+}
+
 cores() {
     nproc 2>/dev/null || echo 2
 }

@@ -50,15 +50,15 @@ if [ "$arm64" != 0 ]; then
 fi
 # The benchmarks are built too, not run: so that they compile and clang-tidy sees them.
 step "the build with every test" build dev "" -DTOYTOWN_WINDOWS_ZIP="$zip"
-step "the tests" ctest --preset dev --parallel "$(cores)" "$@"
+step "the tests" private_traces build-dev/tests/traces ctest --preset dev --parallel "$(cores)" "$@"
 if [ "$windows" != 0 ]; then
-    step "the Windows unit tests under Wine" ctest --preset windows-dev
+    step "the Windows unit tests under Wine" private_traces build-windows-dev/tests/traces ctest --preset windows-dev
 fi
 if [ "$arm64" != 0 ]; then
-    step "the arm64 unit tests under QEMU" ctest --preset arm64-dev
+    step "the arm64 unit tests under QEMU" private_traces build-arm64-dev/tests/traces ctest --preset arm64-dev
 fi
 
 if [ "${TOYTOWN_SANITIZERS:-1}" != 0 ]; then
     step "the build with the sanitizers" build sanitize ""
-    step "the tests under the sanitizers" ctest --preset sanitize --parallel "$(cores)"
+    step "the tests under the sanitizers" private_traces build-sanitize/tests/traces ctest --preset sanitize --parallel "$(cores)"
 fi

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # hygiene.sh before|after DIR: the suite leaves no trace. "before" (the first test of every run)
-# empties the tests' HOME and notes in DIR what the user's own ~/.cache and /tmp hold; "after" (the
-# last) fails on anything new in HOME, in ~/.cache, or in /tmp as a toytown entry, a Wine server's
-# folder or the lock of an X server the suite started, and on any process still running with the
-# tests' HOME or TMPDIR, which it then ends.
+# empties the tests' HOME and cache folder and notes in DIR what the user's own ~/.cache and /tmp
+# hold; "after" (the last) fails on anything the run left in HOME, in ~/.cache or in /tmp, and on any
+# process still running with the tests' HOME or TMPDIR, which it then ends.
+# Run by the test command, the suite sees /tmp and ~/.cache through overlays whose upper layers hold
+# just what it wrote there (TOYTOWN_TRACES, see private_traces in scripts/setup.sh): "after" names
+# each entry there, so that what other programs write meanwhile is no finding. Run by hand, it
+# compares what it noted with what is there now: in /tmp only toytown's entries, Wine servers'
+# folders and the locks of the X servers the suite started.
 set -euo pipefail
 stage=$1
 dir=$2
@@ -16,10 +20,39 @@ tests_tmp=$(dirname "$tests_home")/tmp
 # notes each in TOYTOWN_DISPLAY_LOG as its number and the process its lock names), and HOME. Other
 # X servers' locks are not the suite's: a server someone starts meanwhile is no finding.
 traces() {
+    if overlaid; then
+        written /tmp tmp
+        written "$own_home/.cache" cache
+        find "$HOME" -mindepth 1 -maxdepth 3 2>/dev/null | sed 's/^/HOME: /' || true
+        return
+    fi
     find "$own_home/.cache" -maxdepth 3 2>/dev/null | sed 's/^/cache: /' || true
     find /tmp -maxdepth 1 \( -name 'toytown*' -o -name 'wine-*' \) 2>/dev/null | sed 's/^/tmp: /' || true
     own_locks
     find "$HOME" -mindepth 1 -maxdepth 3 2>/dev/null | sed 's/^/HOME: /' || true
+}
+
+# Whether the run sees /tmp through the overlay of its own.
+overlaid() {
+    [ -n "${TOYTOWN_TRACES:-}" ] && [ -d "$TOYTOWN_TRACES/tmp/upper" ] &&
+        [ "$(findmnt -n -o FSTYPE --target /tmp 2>/dev/null)" = overlay ]
+}
+
+# written PLACE NAME: what the run wrote in PLACE, from the overlay's upper layer: each file, link or
+# new folder, and each entry it removed (a whiteout). A folder that was there before is only the way
+# to what the run put in it.
+written() {
+    local place=$1 upper=$TOYTOWN_TRACES/$2/upper lower=$TOYTOWN_TRACES/$2/lower entry relative
+    find "$upper" -mindepth 1 2>/dev/null | while read -r entry; do
+        relative=${entry#"$upper"/}
+        if [ -d "$entry" ] && [ -d "$lower/$relative" ]; then
+            continue
+        elif [ -c "$entry" ] && [ "$(stat -c %t:%T "$entry")" = 0:0 ]; then
+            echo "$2: $place/$relative (removed)"
+        else
+            echo "$2: $place/$relative"
+        fi
+    done
 }
 
 own_locks() {
@@ -51,6 +84,8 @@ before)
     if [ "$HOME" = "$tests_home" ]; then
         rm -rf "$HOME"
         mkdir -p "$HOME"
+        # The caches the tests' programs keep, as the test presets place them.
+        [ -n "${XDG_CACHE_HOME:-}" ] && [ "$XDG_CACHE_HOME" != "$own_home/.cache" ] && rm -rf "$XDG_CACHE_HOME"
     else
         echo "HOME is not the tests' own ($tests_home): run the suite through a test preset to check it stays empty"
     fi
