@@ -409,16 +409,14 @@ bool Desktop::startGnomeShell() {
     if (!startWayland(command, false)) {
         return false;
     }
-    // The shell's main module, as toytownMain: GNOME 43 has it among its imports, later ones as an
-    // ES module. It starts in the overview, which holds the keyboard: the user leaves it first.
-    eval(
-        "(typeof imports !== 'undefined' && imports.ui ? Promise.resolve(imports.ui.main) : "
-        "import('resource:///org/gnome/shell/ui/main.js')).then(main => { globalThis.toytownMain = main; "
-        "main.overview.hide(); }); 'asked'");
-    return eventually([&] {
-        return eval("globalThis.toytownMain ? String(toytownMain.overview.visible) : 'loading'").find("false") !=
-               std::string::npos;
-    });
+    // It starts in the overview, which holds the keyboard: the user leaves it first.
+    eval("Main.overview.hide(); 'hidden'");
+    if (!eventually([&] { return eval("String(Main.overview.visible)").find("false") != std::string::npos; })) {
+        problem = "it stayed in its overview";
+        displayName.clear();
+        return false;
+    }
+    return true;
 }
 
 std::string Desktop::eval(const std::string& expression) const {
@@ -459,13 +457,14 @@ bool Desktop::screenshot(const std::string& path) const {
 }
 
 std::string Desktop::kwinWindows() const {
-    // A script of its own each time, whose lines carry its name: KWin prints them into its log.
+    // A script of its own each time, whose lines carry its name: KWin prints them into its log. The
+    // class in lower case, as KWin 5 gives it (KWin 6 gives it as set).
     const std::string name = "toytown-windows-" + std::to_string(++scriptsRun);
     const std::string script = folder + "/" + name + ".js";
     if (FILE* out = std::fopen(script.c_str(), "w")) {
         std::fprintf(out,
                      "const windows = workspace.windowList ? workspace.windowList() : workspace.clientList();\n"
-                     "for (const w of windows) print('%s ' + w.pid + '|' + w.resourceClass + '|' + "
+                     "for (const w of windows) print('%s ' + w.pid + '|' + w.resourceClass.toLowerCase() + '|' + "
                      "w.desktopFileName + ';');\n",
                      name.c_str());
         std::fclose(out);

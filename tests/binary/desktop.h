@@ -47,7 +47,7 @@ public:
     // Asks the desktop to close the program's window, as its user does with the close button.
     void close(const ToytownProcess& program) const;
     // GNOME Shell: what the shell's own JavaScript makes of expression, as gdbus prints it ("" when
-    // it could not ask). The shell's main module is there as toytownMain.
+    // it could not ask). The shell's main module is there as Main.
     std::string eval(const std::string& expression) const;
     // The processes of this name that the desktop started (a program its launcher started).
     std::vector<pid_t> programsStarted(const std::string& name) const;

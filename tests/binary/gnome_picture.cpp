@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
     // session shows at its start (a root session's warning among them).
     pause(3.0);
     gnome.eval(
-        "toytownMain.messageTray.getSources().forEach(source => source.destroy()); "
-        "toytownMain.overview.show(); 'shown'");
+        "Main.messageTray.getSources().forEach(source => source.destroy()); "
+        "Main.overview.show(); 'shown'");
     pause(3.0);
     const bool made = gnome.screenshot(argv[1]);
     gnome.eval("global.display.list_all_windows().forEach(w => w.delete(global.get_current_time())); 'closed'");
