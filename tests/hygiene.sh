@@ -38,9 +38,10 @@ overlaid() {
         [ "$(findmnt -n -o FSTYPE --target /tmp 2>/dev/null)" = overlay ]
 }
 
-# written PLACE NAME: what the run wrote in PLACE, from the overlay's upper layer: each file, link or
-# new folder, and each entry it removed (a whiteout). A folder that was there before is only the way
-# to what the run put in it.
+# written PLACE NAME: what the run wrote in PLACE, from the overlay's upper layer: each file or link
+# it made or changed, and each folder it made. A folder that was there before is only the way to what
+# the run put in it, and a removal (a whiteout: an X server clearing a dead server's stale lock, as X
+# servers do) leaves nothing behind.
 written() {
     local place=$1 upper=$TOYTOWN_TRACES/$2/upper lower=$TOYTOWN_TRACES/$2/lower entry relative
     find "$upper" -mindepth 1 2>/dev/null | while read -r entry; do
@@ -48,7 +49,9 @@ written() {
         if [ -d "$entry" ] && [ -d "$lower/$relative" ]; then
             continue
         elif [ -c "$entry" ] && [ "$(stat -c %t:%T "$entry")" = 0:0 ]; then
-            echo "$2: $place/$relative (removed)"
+            continue
+        elif [ -e "$lower/$relative" ]; then
+            echo "$2: $place/$relative (changed)"
         else
             echo "$2: $place/$relative"
         fi
