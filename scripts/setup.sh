@@ -210,18 +210,24 @@ private_traces() {
                 rm -rf "$traces"
                 mkdir -p "$traces"/{tmp,cache}/{lower,upper,work}
                 TOYTOWN_TRACES=$traces unshare "${user[@]}" --mount --propagation private -- bash -c '
-                    set -e
-                    for place in "tmp:/tmp" "cache:$2"; do
-                        name=${place%%:*} where=${place#*:}
+                    overlay() {
+                        local name=$1 where=$2
                         # The overlay shows its upper layer'"'"'s mode and owner: those of the place.
-                        chmod --reference="$where" "$1/$name/upper"
-                        chown --reference="$where" "$1/$name/upper" 2>/dev/null || true  # not as a user
-                        mount --bind "$where" "$1/$name/lower"
-                        mount -o remount,bind,ro "$1/$name/lower"
-                        mount -t overlay overlay \
-                            -o "lowerdir=$1/$name/lower,upperdir=$1/$name/upper,workdir=$1/$name/work$3" "$where"
-                    done
+                        chmod --reference="$where" "$traces/$name/upper" &&
+                            { chown --reference="$where" "$traces/$name/upper" 2>/dev/null || true; } &&
+                            mount --bind "$where" "$traces/$name/lower" &&
+                            mount -o remount,bind,ro "$traces/$name/lower" &&
+                            mount -t overlay overlay -o \
+                                "lowerdir=$traces/$name/lower,upperdir=$traces/$name/upper,workdir=$traces/$name/work$xattr" \
+                                "$where"
+                    }
+                    traces=$1 cache=$2 xattr=$3
                     shift 3
+                    if ! { overlay tmp /tmp && overlay cache "$cache"; } 2>"$traces/mount.log"; then
+                        umount "$cache" "$traces/cache/lower" /tmp "$traces/tmp/lower" 2>/dev/null
+                        echo "No overlays here ($(tr "\n" " " <"$traces/mount.log")): running the tests on the machine'"'"'s own /tmp and ~/.cache."
+                        unset TOYTOWN_TRACES
+                    fi
                     exec "$@"' private-traces "$traces" "$cache" "$xattr" "$@"
                 return
             fi
