@@ -4,7 +4,7 @@
 // carries.
 #include "window_identity.h"
 
-#if defined(__unix__) && !defined(__APPLE__)
+#ifdef TOYTOWN_X11
 
 #include <GL/glx.h>
 #include <X11/Xatom.h>

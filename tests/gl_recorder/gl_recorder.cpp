@@ -1,7 +1,7 @@
 #include "gl_recorder.h"
 
 #include <GL/glut.h>
-#if defined(__unix__) && !defined(__APPLE__)
+#ifdef TOYTOWN_X11
 #include <GL/glx.h>
 #endif
 
@@ -242,7 +242,7 @@ void FGAPIENTRY glutSolidSphere(double radius, GLint slices, GLint stacks) {
     recordDouble("glutSolidSphere", {radius, double(slices), double(stacks)});
 }
 
-#if defined(__unix__) && !defined(__APPLE__)
+#ifdef TOYTOWN_X11
 // The window's X11 identity asks GLX for the window; here there is none, so it sets nothing.
 Display* glXGetCurrentDisplay() {
     recordDouble("glXGetCurrentDisplay", {});

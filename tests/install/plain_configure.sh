@@ -6,10 +6,7 @@
 # group is asked for.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-# The program needs libX11 itself; the X extensions the tests drive it with are hidden as found to
-# be missing (IGNORE: a value CMake's find commands keep, and false where FindX11 asks).
-hidden=(-DX11_Xtst_INCLUDE_PATH=IGNORE -DX11_Xtst_LIB=IGNORE -DX11_XRes_INCLUDE_PATH=IGNORE -DX11_XRes_LIB=IGNORE
-    -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON)
+hidden=(-DCMAKE_DISABLE_FIND_PACKAGE_X11=ON -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON)
 all_hidden=("${hidden[@]}" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON)
 
 cmake -S "$source_dir" -B "$work/plain" "${all_hidden[@]}" >"$work/plain.log" 2>&1 ||
@@ -41,10 +38,10 @@ names() {
 }
 
 log=$(configure_fails nothing "${all_hidden[@]}" -DBUILD_TESTING=ON -DTOYTOWN_BUILD_BENCHMARKS=ON)
-names "$log" libgtest-dev libgmock-dev libxtst-dev libxres-dev libpng-dev libbenchmark-dev
+names "$log" libgtest-dev libgmock-dev libx11-dev libxtst-dev libpng-dev libbenchmark-dev
 
 log=$(configure_fails all "${hidden[@]}" -DBUILD_TESTING=ON -DTOYTOWN_ALL_TESTS=ON)
-names "$log" libxtst-dev libxres-dev libpng-dev
+names "$log" libx11-dev libxtst-dev libpng-dev
 grep -q libgtest-dev <<<"$log" && fail "GoogleTest is there, yet named: $log"
 
 cmake -S "$source_dir" -B "$work/unit" "${hidden[@]}" -DBUILD_TESTING=ON >"$work/unit.log" 2>&1 ||
@@ -54,7 +51,7 @@ log=$(cat "$work/unit.log")
 for group in render binary memcheck install; do
     grep -q "^  $group: " <<<"$log" || fail "the notice does not name the group $group: $log"
 done
-names "$log" libxtst-dev libxres-dev libpng-dev
+names "$log" libx11-dev libxtst-dev libpng-dev
 targets=$(cmake --build "$work/unit" --target help)
 grep -q toytown_unit_tests <<<"$targets" || fail "no unit tests to build"
 grep -qE 'toytown_(render|binary)_tests' <<<"$targets" && fail "tests of groups left out are built: $targets"

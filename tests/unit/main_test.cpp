@@ -46,7 +46,7 @@ Calls startCalls(const std::string& commandLine, int argc) {
         {"glutInitWindowSize", {800, 600}},
         {"glutInitWindowPosition", {0, 0}},
         {"glutCreateWindow", {}, "Press p to rotate camera, + - to zoom in and out"},
-#if defined(__unix__) && !defined(__APPLE__)
+#ifdef TOYTOWN_X11
         // The window's class and icon: asked of GLX, which has no window here, so nothing is set.
         {"glXGetCurrentDisplay", {}},
         {"glXGetCurrentDrawable", {}},
