@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "child.h"
@@ -366,28 +367,28 @@ bool Desktop::startGnomeShell() {
             std::string(bus == std::string("system") ? "DBUS_SYSTEM_BUS_ADDRESS=" : "DBUS_SESSION_BUS_ADDRESS=") +
             address);
     }
-    const std::string data = folder + "/data";
-    const std::string bin = folder + "/bin";
-    mkdir(bin.c_str(), 0755);
-    std::vector<std::string> install = {
-        "sh",
-        "-c",
-        "mkdir -p \"$1/applications\" && cp \"$2/toytown.desktop\" \"$1/applications/\" && "
-        "for icon in \"$2\"/icons/toytown-*.png; do size=${icon##*-}; size=${size%.png}; "
-        "mkdir -p \"$1/icons/hicolor/${size}x$size/apps\" && "
-        "cp \"$icon\" \"$1/icons/hicolor/${size}x$size/apps/toytown.png\"; done && "
-        "ln -s \"$3\" \"$4/toytown\"",
-        "sh",
-        data,
-        TOYTOWN_PACKAGING,
-        TOYTOWN_BINARY,
-        bin};
-    if (runChild(install, {}, 30) != 0) {
-        problem = "cannot install the launcher for the shell";
+    // Installed as a package installs them: the launcher, the icon in each size, the program.
+    namespace fs = std::filesystem;
+    const fs::path data = folder + "/data", bin = folder + "/bin", packaging = TOYTOWN_PACKAGING;
+    try {
+        fs::create_directories(data / "applications");
+        fs::copy_file(packaging / "toytown.desktop", data / "applications/toytown.desktop");
+        for (const fs::directory_entry& icon : fs::directory_iterator(packaging / "icons")) {
+            const std::string name = icon.path().stem().string();       // toytown-SIZE
+            std::string sizeFolder = name.substr(name.rfind('-') + 1);  // SIZExSIZE
+            sizeFolder += "x" + sizeFolder;
+            const fs::path apps = data / "icons/hicolor" / sizeFolder / "apps";
+            fs::create_directories(apps);
+            fs::copy_file(icon.path(), apps / "toytown.png");
+        }
+        fs::create_directories(bin);
+        fs::create_symlink(TOYTOWN_BINARY, bin / "toytown");
+    } catch (const fs::filesystem_error& error) {
+        problem = std::string("cannot install the launcher for the shell: ") + error.what();
         return false;
     }
     const char* path = getenv("PATH");
-    sessionEnvironment.push_back("PATH=" + bin + ":" + (path != nullptr ? path : "/usr/bin:/bin"));
+    sessionEnvironment.push_back("PATH=" + bin.string() + ":" + (path != nullptr ? path : "/usr/bin:/bin"));
     std::vector<std::string> command = {"gnome-shell",
                                         "--headless",
                                         "--wayland",
@@ -397,13 +398,18 @@ bool Desktop::startGnomeShell() {
                                         std::string("--wayland-display=") + waylandDisplay};
     struct stat seats {};
     if (stat("/run/systemd/seats", &seats) == 0) {
-        const std::vector<std::string> unshare =
-            geteuid() == 0 ? std::vector<std::string> {"unshare", "--mount", "--propagation", "private"}
-                           : std::vector<std::string> {"unshare", "--user",        "--map-current-user",
-                                                       "--mount", "--propagation", "private"};
-        std::vector<std::string> inNamespace = unshare;
-        inNamespace.insert(inNamespace.end(),
-                           {"--", "sh", "-c", "mount -t tmpfs tmpfs /run/systemd && exec \"$@\"", "sh"});
+        std::vector<std::string> inNamespace = {"unshare",
+                                                "--mount",
+                                                "--propagation",
+                                                "private",
+                                                "--",
+                                                "sh",
+                                                "-c",
+                                                "mount -t tmpfs tmpfs /run/systemd && exec \"$@\"",
+                                                "sh"};
+        if (geteuid() != 0) {
+            inNamespace.insert(inNamespace.begin() + 1, {"--user", "--map-current-user"});
+        }
         command.insert(command.begin(), inNamespace.begin(), inNamespace.end());
     }
     if (!startWayland(command, false)) {
