@@ -258,10 +258,22 @@ Desktop::Desktop(const DesktopKind& desktop) : kind(desktop) {
 }
 
 Desktop::~Desktop() {
+    endSession();
+    xvfb.reset();
+    if (::testing::Test::HasFailure()) {
+        std::printf("the desktop's folder, kept for a look: %s\n", folder.c_str());
+    } else {
+        removeTree(folder);
+    }
+}
+
+void Desktop::endSession() {
     endChild(session);
+    session = -1;
     for (const pid_t bus : buses) {
         endChild(bus);
     }
+    buses.clear();
     // What an X server leaves when it is ended before it can tidy up (kwin_wayland's, now and then):
     // its lock, which still names its process, and its socket.
     for (const std::pair<int, pid_t>& held : locks) {
@@ -273,12 +285,7 @@ Desktop::~Desktop() {
             unlink(("/tmp/.X11-unix/X" + number).c_str());
         }
     }
-    xvfb.reset();
-    if (::testing::Test::HasFailure()) {
-        std::printf("the desktop's folder, kept for a look: %s\n", folder.c_str());
-    } else {
-        removeTree(folder);
-    }
+    locks.clear();
 }
 
 std::string Desktop::why() const {
@@ -340,6 +347,11 @@ bool Desktop::startWayland(const std::vector<std::string>& command, bool unprivi
         sessionEnvironment.push_back("XAUTHORITY=" + cookie);
         setenv("XAUTHORITY", cookie.c_str(), 1);  // for the test's own connections
     }
+    if (std::string(kind.name) == "gnome-shell" &&
+        !eventually([&] { return !eval("'up'").empty() || exitStatus(session) >= 0; }, 45.0)) {
+        problem = "it never answered on its bus";
+        return false;
+    }
     if (unprivileged) {
         // Its Xwayland takes its own user's clients alone: let root's in, as that user.
         if (!eventually([&] { return runAsUser({"xhost", "+si:localuser:root"}) == 0; }, 30.0)) {
@@ -355,18 +367,6 @@ bool Desktop::startWayland(const std::vector<std::string>& command, bool unprivi
 // on the session's PATH, as after an install. It needs a system bus (a private one here), and dies
 // on logind where logind's seats are to be seen: it runs where /run/systemd is an empty folder.
 bool Desktop::startGnomeShell() {
-    for (const char* bus : {"system", "session"}) {
-        const std::string address = "unix:path=" + folder + "/" + bus + "-bus";
-        ChildOptions options;
-        options.environment = sessionEnvironment;  // what it starts (dconf) writes in the session's folders
-        options.out = folder + "/" + bus + "-bus.log";
-        options.err = options.out + ".err";
-        buses.push_back(
-            startChild({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address}, options));
-        sessionEnvironment.push_back(
-            std::string(bus == std::string("system") ? "DBUS_SYSTEM_BUS_ADDRESS=" : "DBUS_SESSION_BUS_ADDRESS=") +
-            address);
-    }
     // Installed as a package installs them: the launcher, the icon in each size, the program.
     namespace fs = std::filesystem;
     const fs::path data = folder + "/data", bin = folder + "/bin", packaging = TOYTOWN_PACKAGING;
@@ -389,6 +389,9 @@ bool Desktop::startGnomeShell() {
     }
     const char* path = getenv("PATH");
     sessionEnvironment.push_back("PATH=" + bin.string() + ":" + (path != nullptr ? path : "/usr/bin:/bin"));
+    // No accessibility bus: nothing here reads the screen, and the shell need not wait for one.
+    sessionEnvironment.emplace_back("NO_AT_BRIDGE=1");
+    sessionEnvironment.emplace_back("GTK_A11Y=none");
     std::vector<std::string> command = {"gnome-shell",
                                         "--headless",
                                         "--wayland",
@@ -412,17 +415,58 @@ bool Desktop::startGnomeShell() {
         }
         command.insert(command.begin(), inNamespace.begin(), inNamespace.end());
     }
-    if (!startWayland(command, false)) {
-        return false;
+    // GNOME Shell 43 now and then stops part-way through its own start-up, before its main loop
+    // runs: it never answers on its bus, and its Xwayland, which that loop serves, takes a
+    // connection and never replies. A shell that does not start, or does not leave its overview,
+    // is ended and started once more, as a user would log in again; a test never opens a display
+    // the shell does not serve.
+    const std::size_t settled = sessionEnvironment.size();
+    for (int attempt = 1;; ++attempt) {
+        for (const char* bus : {"system", "session"}) {
+            const std::string address = "unix:path=" + folder + "/" + bus + "-bus";
+            ChildOptions options;
+            options.environment = sessionEnvironment;  // what it starts (dconf) writes in the session's folders
+            options.out = folder + "/" + bus + "-bus.log";
+            options.err = options.out + ".err";
+            buses.push_back(
+                startChild({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address}, options));
+            sessionEnvironment.push_back(
+                std::string(bus == std::string("system") ? "DBUS_SYSTEM_BUS_ADDRESS=" : "DBUS_SESSION_BUS_ADDRESS=") +
+                address);
+        }
+        // It starts in the overview, which holds the keyboard: the user leaves it first.
+        const auto leaveOverview = [&] {
+            eval("Main.overview.hide(); 'hidden'");
+            if (!eventually([&] { return eval("String(Main.overview.visible)").find("false") != std::string::npos; })) {
+                problem = "it stayed in its overview";
+                displayName.clear();
+                return false;
+            }
+            return true;
+        };
+        if (startWayland(command, false) && leaveOverview()) {
+            return true;
+        }
+        if (attempt == 2) {
+            return false;
+        }
+        std::fprintf(stderr, "GNOME Shell did not start (%s); starting it once more\n", problem.c_str());
+        endSession();
+        sessionEnvironment.resize(settled);
+        unsetenv("XAUTHORITY");
+        problem.clear();
+        removeTree(folder + "/runtime");  // its sockets and its Xwayland's cookie
+        mkdir((folder + "/runtime").c_str(), 0700);
+        // The first start's output stays beside the second's, for a look should that fail too.
+        for (const char* log :
+             {"log", "log.err", "system-bus.log", "system-bus.log.err", "session-bus.log", "session-bus.log.err"}) {
+            const std::string path = folder + "/" + log;
+            rename(path.c_str(), (path + ".1").c_str());
+        }
+        for (const char* bus : {"system", "session"}) {
+            unlink((folder + "/" + bus + "-bus").c_str());
+        }
     }
-    // It starts in the overview, which holds the keyboard: the user leaves it first.
-    eval("Main.overview.hide(); 'hidden'");
-    if (!eventually([&] { return eval("String(Main.overview.visible)").find("false") != std::string::npos; })) {
-        problem = "it stayed in its overview";
-        displayName.clear();
-        return false;
-    }
-    return true;
 }
 
 std::string Desktop::eval(const std::string& expression) const {
@@ -541,6 +585,16 @@ void Desktop::focusSeat() const {
     XCloseDisplay(seat);
 }
 
+// Whether the desktop's X server takes a connection within the time. Asked by another process
+// (xhost, which lists who may connect): XOpenDisplay waits for ever on a server that accepts and
+// never replies, as a stalled compositor's Xwayland does.
+bool Desktop::displayAnswers(double seconds) const {
+    ChildOptions options;
+    options.environment = sessionEnvironment;
+    options.environment.push_back("DISPLAY=" + displayName);
+    return runChild({"xhost"}, options, seconds) == 0;
+}
+
 bool Desktop::waitForWindowManager(double seconds) {
     Display* x = nullptr;
     const bool ready = eventually(
@@ -548,7 +602,7 @@ bool Desktop::waitForWindowManager(double seconds) {
             if (exitStatus(session) >= 0) {
                 return true;
             }
-            if (x == nullptr) {
+            if (x == nullptr && displayAnswers(10.0)) {
                 x = XOpenDisplay(displayName.c_str());
             }
             return x != nullptr && windowManagerRuns(x);

@@ -65,6 +65,8 @@ private:
     bool startGnomeShell();
     bool startWayland(const std::vector<std::string>& command, bool unprivileged);
     bool waitForWindowManager(double seconds);
+    bool displayAnswers(double seconds) const;
+    void endSession();  // the desktop's processes, and the X locks they leave
     void focusSeat() const;
     // Runs a command in the session, as the desktop's own user; its status.
     int runAsUser(const std::vector<std::string>& command) const;
