@@ -69,13 +69,18 @@ own_locks() {
 }
 
 # Processes that carry the tests' HOME or TMPDIR in their environment (a desktop a test starts has a
-# HOME of its own), but for this script and its own.
+# HOME of its own), but for this script, its own, and those that run it: ctest and whatever started
+# ctest with the tests' environment (tests/run-ctest.sh, for a build tree that is not a preset's).
 leftovers() {
-    local process pid parent self=" $$ $BASHPID "
+    local process pid parent self=" $$ $BASHPID " runners=" " ancestor=$PPID
+    while [ "$ancestor" -gt 1 ]; do
+        runners+="$ancestor "
+        ancestor=$(awk '{ sub(/.*\) /, ""); print $2 }' "/proc/$ancestor/stat" 2>/dev/null) || break
+    done
     for process in /proc/[0-9]*; do
         pid=${process#/proc/}
         parent=$(awk '{ sub(/.*\) /, ""); print $2 }' "$process/stat" 2>/dev/null) || continue
-        [[ $self == *" $pid "* || $self == *" $parent "* ]] && continue
+        [[ $self == *" $pid "* || $self == *" $parent "* || $runners == *" $pid "* ]] && continue
         if tr '\0' '\n' 2>/dev/null <"$process/environ" | grep -qxF -e "HOME=$tests_home" -e "TMPDIR=$tests_tmp"; then
             echo "$pid $(tr '\0' ' ' 2>/dev/null <"$process/cmdline")"
         fi
