@@ -127,7 +127,19 @@ elseif(BUILD_TESTING)
   toytown_need_program(lintian lintian)
   toytown_need_program(dpkg-shlibdeps dpkg-dev)
   toytown_need_program(diffoscope diffoscope-minimal)
+  toytown_need_program(dpkg-buildpackage dpkg-dev)
+  toytown_need_program(dh debhelper)
   toytown_group(install)
+
+  # The source package built and tested in clean Debian systems, and built twice by reprotest.
+  toytown_need_program(sbuild sbuild)
+  toytown_need_program(mmdebstrap mmdebstrap)
+  toytown_need_program(autopkgtest autopkgtest)
+  toytown_need_program(newuidmap uidmap)
+  toytown_need_program(reprotest reprotest)
+  toytown_need_program(faketime faketime)
+  toytown_need_program(disorderfs disorderfs)
+  toytown_group(debian)
 
   # The arm64 package, cross-built and run under QEMU from an x86-64 machine, beside the install
   # group's tests of the package.

@@ -1,45 +1,59 @@
 #!/usr/bin/env bash
-# Installs what packaging needs, builds toytown for Debian with Debian's own compiler and linker
-# flags, and leaves the package in dist/ (or OUTPUT_DIR): toytown_<version>_<architecture>.deb.
-# usage: [DEB_HOST_ARCH=ARCH] package.sh [OUTPUT_DIR]; BUILD_DIR names the build folder
-# (build-package/, or build-package-ARCH/ for another architecture, unless set).
-# DEB_HOST_ARCH, Debian's own variable for the architecture a package is built for, cross-builds
-# for another architecture (arm64) with its toolchain file and preset, against Debian's packages
-# for it (fetched once into build-ARCH/sysroot), whose dpkg database dpkg-shlibdeps reads.
+# Builds toytown's Debian source package and, from it, the binary package, as Debian builds them,
+# and leaves both in dist/ (or OUTPUT_DIR): toytown_<version>_<architecture>.deb beside the source
+# package (toytown_<version>.dsc, the upstream tarball and the Debian one).
+# usage: [DEB_HOST_ARCH=ARCH] package.sh [--chroot CODENAME] [OUTPUT_DIR]
+# - The upstream tarball is what git tracks, with the working tree's changes, less debian/
+#   (.gitattributes); the Debian tarball is debian/.
+# - On this machine, for its own architecture, the build runs here (dpkg-buildpackage), with the
+#   build dependencies installed.
+# - With --chroot CODENAME, or for another architecture (DEB_HOST_ARCH, Debian's own variable:
+#   arm64), sbuild builds it in a clean Debian CODENAME (this machine's release unless named), made
+#   by mmdebstrap from the machine's Debian archive, from the declared build dependencies alone, as
+#   Debian's build daemons do. The machine's own apt and dpkg are not touched.
+# DEB_BUILD_OPTIONS is Debian's: nocheck leaves out the build-time tests, which otherwise run.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
-arch=${DEB_HOST_ARCH:-$(dpkg --print-architecture)}
-preset=package
-need_build_tools
-need dpkg-buildflags dpkg-dev
-need dpkg-shlibdeps dpkg-dev
-if [ "$arch" != "$(dpkg --print-architecture)" ]; then
-    preset=package-$arch
-    need_cross_tools "$arch"
+native=$(dpkg --print-architecture)
+arch=${DEB_HOST_ARCH:-$native}
+release=""
+if [ "${1:-}" = --chroot ]; then
+    release=$2
+    shift 2
 fi
-install_missing
-if [ "$preset" != package ]; then
-    fetch_sysroot "$arch"
-    export DPKG_ADMINDIR=$PWD/build-$arch/sysroot/var/lib/dpkg
+[ "$arch" != "$native" ] && release=${release:-$(codename)}
+need dpkg-source dpkg-dev
+need git git
+if [ -n "$release" ]; then
+    need_chroot_tools
+else
+    need_build_tools
+    need dh debhelper
+    need appstreamcli appstream
+    [[ " ${DEB_BUILD_OPTIONS:-} " = *" nocheck "* ]] || need_test_tools
 fi
+step "installing what packaging needs" install_missing
 
 out=$(mkdir -p "${1:-dist}" && cd "${1:-dist}" && pwd)
-dir=${BUILD_DIR:-build-$preset}
-reproducible_time
-# The flags are read at configure, hence a fresh one every time. dpkg-buildflags gives those of the
-# architecture DEB_HOST_ARCH names.
-CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
-    LDFLAGS=$(dpkg-buildflags --get LDFLAGS) \
-    cmake --preset "$preset" -B "$dir" --fresh >/dev/null
-cmake --build "$dir" --parallel "$(cores)"
-rm -rf "$dir/cpack"
-cpack --config "$dir/CPackConfig.cmake" -B "$dir/cpack" >/dev/null
-package=$(echo "$dir"/cpack/*.deb)
-# dpkg-shlibdeps is run so that missing information is no error: an empty Depends would say nothing.
-if [ -z "$(dpkg-deb --field "$package" Depends)" ]; then
-    echo "package.sh: $package depends on nothing: dpkg-shlibdeps found no package for the libraries it links" >&2
-    exit 1
+work=$(mktemp -d "${TMPDIR:-/tmp}/toytown-package-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+source_package "$work"
+export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-parallel=$(cores)}
+if [ -n "$release" ]; then
+    echo "Building the package for $arch in a clean Debian $release (sbuild)"
+    if ! in_chroot "$release" sbuild --host="$arch" --build-dir="$work" "$work"/toytown_*.dsc >"$work/sbuild.log" 2>&1; then
+        cat "$work/sbuild.log"
+        tail -n 100 "$work"/toytown_*.build 2>/dev/null
+        echo "FAILED on $(release_name): the package for $arch in a clean Debian $release (sbuild)" >&2
+        exit 1
+    fi
+else
+    profiles=()
+    [[ " $DEB_BUILD_OPTIONS " = *" nocheck "* ]] && profiles=(-Pnocheck)
+    step "the package (dpkg-buildpackage)" \
+        bash -c 'cd "$1"/toytown-*/ && shift && dpkg-buildpackage --no-sign -b "$@"' - "$work" "${profiles[@]}"
 fi
-mv "$package" "$out"/
+package=$(echo "$work"/toytown_*_"$arch".deb)
+cp "$package" "$work"/toytown_*.dsc "$work"/toytown_*.orig.tar.* "$work"/toytown_*.debian.tar.* "$out"/
 ls "$out/$(basename "$package")"

@@ -40,6 +40,8 @@ need_test_tools() {
     need groff groff
     need lintian lintian
     need dpkg-shlibdeps dpkg-dev
+    need dpkg-buildpackage dpkg-dev
+    need dh debhelper
     need diffoscope diffoscope-minimal
 }
 
@@ -63,6 +65,26 @@ need_desktop_tools() {
     need Xwayland xwayland
     need dbus-run-session dbus-daemon
     need xhost x11-xserver-utils
+}
+
+# What builds and tests Debian packages in clean Debian systems of their own, in user namespaces
+# (unshare mode): sbuild, autopkgtest, and mmdebstrap, which makes the systems.
+need_chroot_tools() {
+    need sbuild sbuild
+    need mmdebstrap mmdebstrap
+    need autopkgtest autopkgtest
+    need newuidmap uidmap
+    need dpkg-source dpkg-dev
+    need git git
+}
+
+# need_debian_tools: what the tests of the source package need: the above, and reprotest with what
+# its variations use (faketime for the time, disorderfs for the file order).
+need_debian_tools() {
+    need_chroot_tools
+    need reprotest reprotest
+    need faketime faketime
+    need disorderfs disorderfs
 }
 
 # What windows.sh needs to build the zip; need_windows_tools adds what the Windows tests need.
@@ -140,12 +162,12 @@ build() {
 }
 
 # fetch_sysroot ARCH: once, into build-ARCH/sysroot, the libraries toytown builds and runs with,
-# as Debian's ARCH packages of the machine's own release and archive, unpacked, with a dpkg database
-# in the root's var/lib/dpkg that describes them, so that dpkg-shlibdeps can work out a package's
-# Depends from them. apt runs with a configuration of its own: the machine's apt and dpkg
-# configuration stay untouched (no dpkg --add-architecture).
+# as Debian's ARCH packages of the machine's own release and archive, unpacked: what the cross-built
+# unit tests are built against, and what QEMU runs the ARCH programs with. apt runs with a
+# configuration of its own: the machine's apt and dpkg configuration stay untouched (no dpkg
+# --add-architecture).
 fetch_sysroot() {
-    local arch=$1 root=$PWD/build-$1/sysroot work=$PWD/build-$1/sysroot-fetch deb name admin dir
+    local arch=$1 root=$PWD/build-$1/sysroot work=$PWD/build-$1/sysroot-fetch deb dir
     [ -f "$root/complete" ] && return 0
     echo "Fetching Debian's $arch libraries into $root"
     rm -rf "$root" "$work"
@@ -158,22 +180,8 @@ fetch_sysroot() {
         cat "$work/apt.log" >&2
         return 1
     fi
-    admin=$root/var/lib/dpkg
-    mkdir -p "$admin/info"
-    echo 1 >"$admin/info/format"  # file lists named package:architecture for Multi-Arch: same packages
     for deb in "$work"/cache/archives/*.deb; do
         dpkg-deb -x "$deb" "$root"
-        # The package as installed: its control fields, its files (where they are now) and the
-        # symbols and shlibs files that dpkg-shlibdeps reads.
-        name=$(dpkg-deb -f "$deb" Package)
-        [ "$(dpkg-deb -f "$deb" Multi-Arch)" = same ] && name=$name:$arch
-        dpkg-deb -f "$deb" | awk '{ print } /^Package:/ { print "Status: install ok installed" }' >>"$admin/status"
-        echo >>"$admin/status"
-        dpkg-deb --fsys-tarfile "$deb" | tar -t | sed -e 's|^\./|/|' -e 's|/$||' -e "s|^|$root|" >"$admin/info/$name.list"
-        dpkg-deb --ctrl-tarfile "$deb" | tar -x -C "$work" ./symbols ./shlibs 2>/dev/null || true
-        for file in symbols shlibs; do
-            [ -f "$work/$file" ] && mv "$work/$file" "$admin/info/$name.$file"
-        done
     done
     # Debian 13's packages keep everything under /usr and leave /lib and the like to the system's
     # own links; the dynamic loader is looked for as /lib/ld-linux-*.so.1.
@@ -183,11 +191,89 @@ fetch_sysroot() {
     touch "$root/complete"
 }
 
+# source_package DIR: toytown's Debian source package in DIR (toytown_VERSION.dsc with its two
+# tarballs), and its tree unpacked there. The upstream tarball is what git tracks, with the working
+# tree's changes, less what .gitattributes keeps out of it (debian/); its files carry the time of the
+# last commit, so that one commit gives the same bytes every time.
+source_package() {
+    local dir=$1 version upstream tree date
+    version=$(dpkg-parsechangelog -S Version)
+    upstream=${version%-*}
+    if ! git rev-parse --verify -q HEAD >/dev/null; then
+        echo "The source package is made from a git checkout, and $PWD is none" >&2
+        return 1
+    fi
+    date=$(git log -1 --format=%cI)
+    tree=$(GIT_COMMITTER_DATE=$date GIT_AUTHOR_DATE=$date git stash create)
+    git archive --prefix="toytown-$upstream/" "${tree:-HEAD}" | gzip -9n >"$dir/toytown_$upstream.orig.tar.gz"
+    tar -C "$dir" -xzf "$dir/toytown_$upstream.orig.tar.gz"
+    git ls-files -z debian | xargs -0 cp --parents -t "$dir/toytown-$upstream"
+    (cd "$dir" && dpkg-source --build "toytown-$upstream" >dpkg-source.log) || { cat "$dir/dpkg-source.log" >&2; return 1; }
+}
+
+# subordinate_ids: sbuild, autopkgtest and mmdebstrap in unshare mode map the user onto a range of
+# subordinate ids of its own (/etc/subuid, /etc/subgid). A fresh machine has none for root: given
+# once, after the highest range there.
+subordinate_ids() {
+    local user first sudo=()
+    user=$(id -un)
+    grep -q "^$user:" /etc/subuid 2>/dev/null && grep -q "^$user:" /etc/subgid 2>/dev/null && return 0
+    first=$(cat /etc/subuid /etc/subgid 2>/dev/null | awk -F: 'BEGIN { end = 200000 } $2 + $3 > end { end = $2 + $3 } END { print end }')
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    echo "Giving $user the subordinate ids $first-$((first + 65535)), for building and testing in user namespaces"
+    "${sudo[@]}" usermod --add-subuids "$first-$((first + 65535))" --add-subgids "$first-$((first + 65535))" "$user"
+}
+
+# chroot_tarball CODENAME: the path of a clean Debian CODENAME for this machine's architecture, as
+# Debian's build daemons use (mmdebstrap --variant=buildd, from the machine's Debian archive), made
+# once into TOYTOWN_CHROOT_CACHE (build-chroots/ unless set) and reused. Messages go to stderr.
+chroot_tarball() {
+    local release=$1 dir=${TOYTOWN_CHROOT_CACHE:-$PWD/build-chroots} tarball options=()
+    tarball=$dir/$release-$(dpkg --print-architecture).tar
+    mkdir -p "$dir"
+    # The archive's development suites carry Release files that expire; this archive's copies of
+    # them have, and apt refuses expired ones unless told.
+    case $release in
+        sid | unstable | forky | testing | experimental) options=(--aptopt='Acquire::Check-Valid-Until "false"') ;;
+    esac
+    (
+        flock 9  # one at a time: two tests may ask for the same system
+        [ -f "$tarball" ] && exit 0
+        echo "Making a clean Debian $release: $tarball (log: $tarball.log)" >&2
+        if ! mmdebstrap --variant=buildd "${options[@]}" "$release" "$dir/making-$release.tar" \
+            "deb $(debian_archive) $release main" >"$tarball.log" 2>&1; then
+            cat "$tarball.log" >&2
+            exit 1
+        fi
+        mv "$dir/making-$release.tar" "$tarball"
+    ) 9>"$dir/lock" || return 1
+    echo "$tarball"
+}
+
+# in_chroot CODENAME COMMAND...: COMMAND (sbuild or autopkgtest, with their arguments) against a
+# clean Debian CODENAME, in unshare mode; the other options each needs to use it are added here.
+in_chroot() {
+    local release=$1 tarball
+    shift
+    subordinate_ids || return 1
+    tarball=$(chroot_tarball "$release") || return 1
+    case $1 in
+        sbuild)
+            "$@" --chroot-mode=unshare --chroot="$tarball" --dist="$release" --no-run-lintian --no-run-piuparts \
+                --no-run-autopkgtest --no-apt-upgrade --no-apt-distupgrade
+            ;;
+        autopkgtest)
+            # -U: the system carries no package lists until apt is updated.
+            "$@" -U -- unshare --release "$release" --arch "$(dpkg --print-architecture)" --tarball "$tarball"
+            ;;
+    esac
+}
+
 # The time a package's files carry, so that two builds of one commit give the same bytes:
 # SOURCE_DATE_EPOCH when set, else the commit's time, else the changelog's newest entry's.
 reproducible_time() {
     export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null ||
-        dpkg-parsechangelog -l packaging/changelog -S Timestamp)}
+        dpkg-parsechangelog -S Timestamp)}
 }
 
 # private_traces DIR COMMAND...: runs COMMAND (a test run) in a mount namespace of its own where the
