@@ -81,6 +81,8 @@ cp /etc/resolv.conf /etc/hosts "$root/etc/"
 git clone --quiet "$PWD" "$root/root/toytown"
 
 in_release "set-up: ./scripts/test.sh --prepare" "$dir/setup.log" ./scripts/test.sh --prepare
-in_release "the test command: ./scripts/test.sh" "$dir/test.log" --unshare-net ./scripts/test.sh
+# The source package's builds and autopkgtests in clean systems of each release, which fetch
+# Debian's packages, are the machine's own test command's: here there is no network.
+in_release "the test command: ./scripts/test.sh -LE debian" "$dir/test.log" --unshare-net ./scripts/test.sh -LE debian
 grep -E 'tests passed|Total Test time' "$dir/test.log"
 echo "$name: every test passed"

@@ -4,7 +4,9 @@
 # 1. the Windows zip (scripts/windows.sh), and the unit tests cross-built for Windows and for arm64;
 # 2. toytown with every test (preset dev, in build-dev/): arguments go to this ctest, e.g. -L unit;
 #    the Windows zip's toytown.exe is tested here under Wine, the arm64 package's program under QEMU,
-#    and toytown under each desktop (X11 window managers, Wayland compositors);
+#    and toytown under each desktop (X11 window managers, Wayland compositors); the source package
+#    is built and its autopkgtests run in clean Debian 12 and 13 systems (sbuild, autopkgtest, in
+#    user namespaces: these fetch Debian's packages as they run), and reprotest builds it twice;
 # 3. the unit tests cross-built for Windows, run under Wine, and for arm64, under QEMU;
 # 4. everything again under AddressSanitizer and UndefinedBehaviorSanitizer (preset sanitize), for
 #    the unit, render, golden and binary tests.
@@ -27,9 +29,11 @@ fi
 need_build_tools
 need_test_tools
 need_desktop_tools
+need_debian_tools
 [ "$windows" != 0 ] && need_windows_tools
 [ "$arm64" != 0 ] && need_cross_tools arm64
 step "installing what the tests need" install_missing
+step "subordinate ids for building and testing in user namespaces" subordinate_ids
 [ "${CI:-}" = true ] && export TOYTOWN_SOAK_FRAMES=${TOYTOWN_SOAK_FRAMES:-100000}
 
 zip=""

@@ -45,7 +45,7 @@ png_size() {
 # and the AppStream metainfo that software centres read, whose id is the launcher's name and whose
 # newest release is the project's version.
 check_desktop_files() {
-    local tree=$1 size id
+    local tree=$1 size id newest
     for size in 16 24 32 48 64 128 256 512; do
         [ "$(png_size "$tree/share/icons/hicolor/${size}x$size/apps/toytown.png")" = "${size}x$size" ] ||
             fail "no ${size}x$size icon in $tree/share/icons/hicolor"
@@ -58,8 +58,8 @@ check_desktop_files() {
     id=$(sed -n 's|^ *<id>\(.*\)</id>$|\1|p' "$metainfo")
     [ -f "$tree/share/applications/$id.desktop" ] || fail "the metainfo's id $id is not the launcher's name"
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "the metainfo launches another"
-    [ "$(grep -m1 -o '<release version="[^"]*"' "$metainfo")" = "<release version=\"$version\"" ] ||
-        fail "the metainfo's newest release is not $version"
+    newest=$(grep -m1 -o '<release [^>]*version="[^"]*"' "$metainfo" | sed 's/.*version="\([^"]*\)"/\1/')
+    [ "$newest" = "$version" ] || fail "the metainfo's newest release is ${newest:-missing}, not $version"
     # Every check, the pedantic ones too, without the network. Two findings cannot be met, for one
     # reason: the project has no domain of its own, so its id is not in reverse-DNS form and it has
     # no homepage to name. AppStream 1.0 (Debian 13) asks for a homepage; 0.16 (Debian 12) has no

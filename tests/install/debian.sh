@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The source package as Debian builds and tests it, on the release TOYTOWN_DEBIAN_RELEASE names:
+# sbuild builds it in a clean system of that release from its declared build dependencies alone,
+# running the build-time tests (scripts/package.sh --chroot), and autopkgtest installs the package
+# built there into another clean system of that release and runs the package's own tests there: the
+# installed program's window, keys and close, and its installed files.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+release=${TOYTOWN_DEBIAN_RELEASE:?names the Debian release}
+"$source_dir/scripts/package.sh" --chroot "$release" "$work/dist" >"$work/sbuild.log" 2>&1 ||
+    fail "the build in a clean Debian $release failed: $(cat "$work/sbuild.log")"
+deb=$(echo "$work"/dist/toytown_*_"$(dpkg --print-architecture)".deb)
+dsc=$(echo "$work"/dist/toytown_*.dsc)
+[ -f "$deb" ] && [ -f "$dsc" ] || fail "no package or source package in $work/dist"
+echo "built in a clean Debian $release: $(basename "$deb")"
+
+status=0
+(source "$source_dir/scripts/setup.sh" && in_chroot "$release" autopkgtest -B "$deb" "$dsc" -o "$work/autopkgtest") \
+    >"$work/autopkgtest.log" 2>&1 || status=$?
+summary=$(cat "$work/autopkgtest/summary" 2>/dev/null || true)
+# 0: every test passed; 2 would mean one was skipped, which is no pass here.
+[ "$status" = 0 ] || fail "autopkgtest on Debian $release ended with status $status: $summary
+$(tail -n 60 "$work/autopkgtest.log")"
+for test in running-program installed-files; do
+    grep -q "^$test  *PASS" <<<"$summary" || fail "autopkgtest on Debian $release: $test did not pass: $summary"
+done
+echo "autopkgtest on Debian $release:"
+echo "$summary"
