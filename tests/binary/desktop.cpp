@@ -460,8 +460,8 @@ bool Desktop::startGnomeShell() {
         // The first start's output stays beside the second's, for a look should that fail too.
         for (const char* log :
              {"log", "log.err", "system-bus.log", "system-bus.log.err", "session-bus.log", "session-bus.log.err"}) {
-            const std::string path = folder + "/" + log;
-            rename(path.c_str(), (path + ".1").c_str());
+            const std::string logPath = folder + "/" + log;
+            rename(logPath.c_str(), (logPath + ".1").c_str());
         }
         for (const char* bus : {"system", "session"}) {
             unlink((folder + "/" + bus + "-bus").c_str());
