@@ -82,7 +82,10 @@ git clone --quiet "$PWD" "$root/root/toytown"
 
 in_release "set-up: ./scripts/test.sh --prepare" "$dir/setup.log" ./scripts/test.sh --prepare
 # The source package's builds and autopkgtests in clean systems of each release, which fetch
-# Debian's packages, are the machine's own test command's: here there is no network.
-in_release "the test command: ./scripts/test.sh -LE debian" "$dir/test.log" --unshare-net ./scripts/test.sh -LE debian
+# Debian's packages, are the machine's own test command's: here there is no network. That build ran
+# the unit, render, golden and binary tests on this release already (its compiler, its Mesa), so
+# they run here only under the sanitizers.
+only='debian|unit|render|golden|binary'
+in_release "the test command: ./scripts/test.sh -LE '$only'" "$dir/test.log" --unshare-net ./scripts/test.sh -LE "$only"
 grep -E 'tests passed|Total Test time' "$dir/test.log"
 echo "$name: every test passed"
