@@ -23,23 +23,27 @@ if [ "${1:-}" = --chroot ]; then
     shift 2
 fi
 [ "$arch" != "$native" ] && release=${release:-$(codename)}
+# The build-time tests need what debian/control lists for them, unless nocheck leaves them out;
+# the build runs on both cores unless DEB_BUILD_OPTIONS says otherwise.
+options=" ${DEB_BUILD_OPTIONS:-} "
+profiles=()
+[[ $options = *" nocheck "* ]] && profiles=(-Pnocheck)
+[[ $options = *" parallel="* ]] || options+="parallel=$(cores)"
+export DEB_BUILD_OPTIONS=${options# }
 need dpkg-source dpkg-dev
 need git git
 if [ -n "$release" ]; then
     need_chroot_tools
-else
-    need_build_tools
-    need dh debhelper
-    need appstreamcli appstream
-    [[ " ${DEB_BUILD_OPTIONS:-} " = *" nocheck "* ]] || need_test_tools
 fi
 step "installing what packaging needs" install_missing
+if [ -z "$release" ]; then
+    step "installing the build dependencies" need_build_depends "${profiles[@]}"
+fi
 
 out=$(mkdir -p "${1:-dist}" && cd "${1:-dist}" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/toytown-package-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 source_package "$work"
-export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-parallel=$(cores)}
 if [ -n "$release" ]; then
     echo "Building the package for $arch in a clean Debian $release (sbuild)"
     if ! in_chroot "$release" sbuild --host="$arch" --build-dir="$work" "$work"/toytown_*.dsc >"$work/sbuild.log" 2>&1; then
@@ -49,8 +53,6 @@ if [ -n "$release" ]; then
         exit 1
     fi
 else
-    profiles=()
-    [[ " $DEB_BUILD_OPTIONS " = *" nocheck "* ]] && profiles=(-Pnocheck)
     step "the package (dpkg-buildpackage)" \
         bash -c 'cd "$1"/toytown-*/ && shift && dpkg-buildpackage --no-sign -b "$@"' - "$work" "${profiles[@]}"
 fi

@@ -191,6 +191,17 @@ fetch_sysroot() {
     touch "$root/complete"
 }
 
+# need_build_depends [-PPROFILES]: installs the build dependencies debian/control declares that the
+# machine lacks (those of the build profiles given left out), as dpkg-checkbuilddeps names them.
+need_build_depends() {
+    local unmet
+    unmet=$(dpkg-checkbuilddeps "$@" 2>&1 >/dev/null | sed -n 's/.*Unmet build dependencies: //p')
+    # One package a dependency: versions, architectures and alternatives but the first dropped.
+    # shellcheck disable=SC2207  # one word a package
+    missing+=($(sed -e 's/([^)]*)//g' -e 's/ *| *[^ ]*//g' -e 's/:[a-z0-9]*//g' <<<"$unmet"))
+    install_missing
+}
+
 # source_package DIR: toytown's Debian source package in DIR (toytown_VERSION.dsc with its two
 # tarballs), and its tree unpacked there. The upstream tarball is what git tracks, with the working
 # tree's changes, less what .gitattributes keeps out of it (debian/); its files carry the time of the
