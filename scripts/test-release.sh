@@ -81,11 +81,12 @@ cp /etc/resolv.conf /etc/hosts "$root/etc/"
 git clone --quiet "$PWD" "$root/root/toytown"
 
 in_release "set-up: ./scripts/test.sh --prepare" "$dir/setup.log" ./scripts/test.sh --prepare
-# The source package's builds and autopkgtests in clean systems of each release, which fetch
-# Debian's packages, are the machine's own test command's: here there is no network. That build ran
-# the unit, render, golden and binary tests on this release already (its compiler, its Mesa), so
-# they run here only under the sanitizers.
-only='debian|unit|render|golden|binary'
+# The source package's builds and autopkgtests in clean systems of each release, and the arm64
+# package's build, fetch Debian's packages: they are the machine's own test command's, as there is
+# no network here. That build ran the unit, render, golden and binary tests on this release already
+# (its compiler, its Mesa), so they run here only under the sanitizers. The arm64 unit tests still
+# run here under QEMU.
+only='debian|arm64|unit|render|golden|binary'
 in_release "the test command: ./scripts/test.sh -LE '$only'" "$dir/test.log" --unshare-net ./scripts/test.sh -LE "$only"
 grep -E 'tests passed|Total Test time' "$dir/test.log"
 echo "$name: every test passed"

@@ -34,6 +34,7 @@ need_debian_tools
 [ "$arm64" != 0 ] && need_cross_tools arm64
 step "installing what the tests need" install_missing
 step "subordinate ids for building and testing in user namespaces" subordinate_ids
+step "the package's build dependencies" need_build_depends
 [ "${CI:-}" = true ] && export TOYTOWN_SOAK_FRAMES=${TOYTOWN_SOAK_FRAMES:-100000}
 
 zip=""
