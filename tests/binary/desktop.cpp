@@ -122,13 +122,39 @@ int majorVersion(const std::string& program) {
     return digit == std::string::npos ? 0 : std::atoi(output.c_str() + digit);
 }
 
-// dbus-run-session around command, the session bus's address noted in busFile for the test, which
-// asks the desktop there.
-std::vector<std::string> inSession(const std::string& busFile, const std::vector<std::string>& command) {
-    std::vector<std::string> full = {
-        "dbus-run-session", "--", "sh", "-c", "echo \"$DBUS_SESSION_BUS_ADDRESS\" >\"$0\" && exec \"$@\"", busFile};
+// dbus-run-session around command, with a session bus whose socket is in folder. The session bus's
+// own configuration puts it in /tmp, where a bus ended before it can tidy up (under load, a desktop
+// that does not end in time is killed) would leave it.
+std::vector<std::string> withBus(const std::string& folder, const std::vector<std::string>& command) {
+    const std::string config = folder + "/session-bus.conf";
+    if (FILE* out = std::fopen(config.c_str(), "w")) {
+        std::fprintf(out,
+                     "<busconfig>\n"
+                     "  <type>session</type>\n"
+                     "  <keep_umask/>\n"
+                     "  <listen>unix:dir=%s</listen>\n"
+                     "  <auth>EXTERNAL</auth>\n"
+                     "  <standard_session_servicedirs/>\n"
+                     "  <policy context=\"default\">\n"
+                     "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                     "    <allow eavesdrop=\"true\"/>\n"
+                     "    <allow own=\"*\"/>\n"
+                     "  </policy>\n"
+                     "</busconfig>\n",
+                     folder.c_str());
+        std::fclose(out);
+    }
+    std::vector<std::string> full = {"dbus-run-session", "--config-file=" + config, "--"};
     full.insert(full.end(), command.begin(), command.end());
     return full;
+}
+
+// withBus, the session bus's address noted in folder/bus for the test, which asks the desktop there.
+std::vector<std::string> inSession(const std::string& folder, const std::vector<std::string>& command) {
+    std::vector<std::string> full = {"sh", "-c", "echo \"$DBUS_SESSION_BUS_ADDRESS\" >\"$0\" && exec \"$@\"",
+                                     folder + "/bus"};
+    full.insert(full.end(), command.begin(), command.end());
+    return withBus(folder, full);
 }
 
 }  // namespace
@@ -195,14 +221,14 @@ Desktop::Desktop(const DesktopKind& desktop) : kind(desktop) {
         startX11({"openbox", "--sm-disable"});
     } else if (name == "xfwm4") {
         // It never finishes starting without a D-Bus session.
-        startX11({"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"});
+        startX11(withBus(folder, {"xfwm4", "--compositor=off", "--sm-client-disable"}));
     } else if (name == "mutter-x11") {
-        startX11({"dbus-run-session", "--", "mutter", "--x11", "--replace", "--sm-disable"});
+        startX11(withBus(folder, {"mutter", "--x11", "--replace", "--sm-disable"}));
     } else if (name == "kwin-x11") {
-        startX11(inSession(folder + "/bus", {"kwin_x11", "--replace"}));
+        startX11(inSession(folder, {"kwin_x11", "--replace"}));
     } else if (name == "mutter-wayland") {
-        startWayland({"dbus-run-session", "--", "mutter", "--headless", "--wayland", "--virtual-monitor", "1024x768",
-                      std::string("--wayland-display=") + waylandDisplay},
+        startWayland(withBus(folder, {"mutter", "--headless", "--wayland", "--virtual-monitor", "1024x768",
+                                      std::string("--wayland-display=") + waylandDisplay}),
                      false);
     } else if (name == "kwin-wayland") {
         // The installed program carries a file capability (cap_sys_resource) that exec refuses where
@@ -212,8 +238,8 @@ Desktop::Desktop(const DesktopKind& desktop) : kind(desktop) {
             problem = "cannot copy kwin_wayland";
             return;
         }
-        startWayland(inSession(folder + "/bus", {kwin, "--virtual", "--xwayland", "--width", "1024", "--height", "768",
-                                                 "--socket", waylandDisplay}),
+        startWayland(inSession(folder, {kwin, "--virtual", "--xwayland", "--width", "1024", "--height", "768",
+                                        "--socket", waylandDisplay}),
                      false);
     } else if (name == "weston") {
         // On its X11 backend, in a window on an Xvfb of the test's own, which gives it a seat with a
