@@ -195,7 +195,8 @@ fetch_sysroot() {
 # machine lacks (those of the build profiles given left out), as dpkg-checkbuilddeps names them.
 need_build_depends() {
     local unmet
-    unmet=$(dpkg-checkbuilddeps "$@" 2>&1 >/dev/null | sed -n 's/.*Unmet build dependencies: //p')
+    # dpkg 1.22 (Debian 13) says "unmet", 1.21 "Unmet".
+    unmet=$(dpkg-checkbuilddeps "$@" 2>&1 >/dev/null | sed -n 's/.*[Uu]nmet build dependencies: //p')
     # One package a dependency: versions, architectures and alternatives but the first dropped.
     # shellcheck disable=SC2207  # one word a package
     missing+=($(sed -e 's/([^)]*)//g' -e 's/ *| *[^ ]*//g' -e 's/:[a-z0-9]*//g' <<<"$unmet"))
