@@ -1,6 +1,6 @@
 # Cross-builds for 64-bit ARM (arm64: the Raspberry Pi 4 and 5 and other arm64 machines) with Debian's
 # aarch64 compiler (g++-aarch64-linux-gnu), against a root of Debian's own arm64 packages
-# (TOYTOWN_SYSROOT, which scripts/setup.sh fetches) for the GL, GLU, GLUT and X11 headers and
+# (TOYTOWN_SYSROOT, which scripts/lib/sysroot.sh fetches) for the GL, GLU, GLUT and X11 headers and
 # libraries. CTest runs the cross-built tests under QEMU with that root.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)

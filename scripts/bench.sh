@@ -4,7 +4,11 @@
 # frame's instructions go (callgrind); and per-frame micro-benchmarks (Google Benchmark).
 # usage: bench.sh [ROUNDS] [SECONDS]: rounds of the frame-rate comparison and seconds a run.
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+# shellcheck source=scripts/lib/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source scripts/lib/packages.sh
+source scripts/lib/build.sh
+source scripts/lib/display.sh
 
 need_build_tools
 need /usr/include/benchmark/benchmark.h libbenchmark-dev

@@ -13,7 +13,11 @@
 #   Debian's build daemons do. The machine's own apt and dpkg are not touched.
 # DEB_BUILD_OPTIONS is Debian's: nocheck leaves out the build-time tests, which otherwise run.
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+# shellcheck source=scripts/lib/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source scripts/lib/packages.sh
+source scripts/lib/source-package.sh
+source scripts/lib/clean-debian.sh
 
 native=$(dpkg --print-architecture)
 arch=${DEB_HOST_ARCH:-$native}
@@ -25,11 +29,11 @@ fi
 [ "$arch" != "$native" ] && release=${release:-$(codename)}
 # The build-time tests need what debian/control lists for them, unless nocheck leaves them out;
 # the build runs on both cores unless DEB_BUILD_OPTIONS says otherwise.
-options=" ${DEB_BUILD_OPTIONS:-} "
+build_options=" ${DEB_BUILD_OPTIONS:-} "
 profiles=()
-[[ $options = *" nocheck "* ]] && profiles=(-Pnocheck)
-[[ $options = *" parallel="* ]] || options+="parallel=$(cores)"
-export DEB_BUILD_OPTIONS=${options# }
+[[ $build_options = *" nocheck "* ]] && profiles=(-Pnocheck)
+[[ $build_options = *" parallel="* ]] || build_options+="parallel=$(cores)"
+export DEB_BUILD_OPTIONS=${build_options# }
 need dpkg-source dpkg-dev
 need git git
 if [ -n "$release" ]; then
@@ -53,8 +57,10 @@ if [ -n "$release" ]; then
         exit 1
     fi
 else
-    step "the package (dpkg-buildpackage)" \
-        bash -c 'cd "$1"/toytown-*/ && shift && dpkg-buildpackage --no-sign -b "$@"' - "$work" "${profiles[@]}"
+    build_here() {
+        (cd "$work"/toytown-*/ && dpkg-buildpackage --no-sign -b "${profiles[@]}")
+    }
+    step "the package (dpkg-buildpackage)" build_here
 fi
 package=$(echo "$work"/toytown_*_"$arch".deb)
 cp "$package" "$work"/toytown_*.dsc "$work"/toytown_*.orig.tar.* "$work"/toytown_*.debian.tar.* "$out"/

@@ -5,7 +5,11 @@
 # own size. The program's X11 window icon, src/app/window_icon.inc, is made with the icons.
 # docs/gnome.png shows GNOME Shell's overview with toytown started from its launcher.
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+# shellcheck source=scripts/lib/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source scripts/lib/packages.sh
+source scripts/lib/build.sh
+source scripts/lib/display.sh
 
 need_build_tools
 need_test_tools
@@ -31,7 +35,8 @@ convert -delay 8 -loop 0 "$frames"/frame-*.png -resize 320x240 +dither -colors 1
 # that neither the sky nor the ground is.
 tallest=$(identify -format '%h\n' packaging/icons/toytown-*.png | sort -n | tail -n 1)
 tiles=()
-for icon in $(ls packaging/icons/toytown-*.png | sort -t- -k2 -n); do
+mapfile -t icons < <(printf '%s\n' packaging/icons/toytown-*.png | sort -t- -k2 -n)
+for icon in "${icons[@]}"; do
     size=$(identify -format %w "$icon")
     tiles+=("(" "$icon" -gravity south -extent "$((size + 24))x$((tallest + 24))" ")")
 done

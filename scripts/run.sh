@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs what toytown needs, builds it (build/toytown) and starts it. Close its window to end it.
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+# shellcheck source=scripts/lib/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source scripts/lib/packages.sh
+source scripts/lib/build.sh
 
 need_build_tools
 install_missing

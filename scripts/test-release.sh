@@ -10,7 +10,10 @@
 # itself is removed at the end, pass or fail. With TOYTOWN_RELEASE_CACHE=DIR the fresh minimal system
 # is kept as DIR/CODENAME.tar, and a second run starts from it instead of running debootstrap.
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+# shellcheck source=scripts/lib/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source scripts/lib/packages.sh
+source scripts/lib/apt.sh
 
 release=${1:-trixie}
 need debootstrap debootstrap

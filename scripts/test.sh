@@ -16,7 +16,13 @@
 # the tests need (packages, freeglut's source, Debian's arm64 libraries) and builds the Windows
 # zip: everything that needs the network, so that a run after it does not.
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+# shellcheck source=scripts/lib/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source scripts/lib/packages.sh
+source scripts/lib/build.sh
+source scripts/lib/sysroot.sh
+source scripts/lib/clean-debian.sh
+source scripts/lib/traces.sh
 
 windows=${TOYTOWN_WINDOWS:-1}
 arm64=1

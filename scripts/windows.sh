@@ -9,7 +9,11 @@
 # own Debian archive (its own release's where the archive has it, Debian 12's otherwise), fetched by
 # apt with a private configuration: the machine's apt configuration is left alone.
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+# shellcheck source=scripts/lib/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source scripts/lib/packages.sh
+source scripts/lib/build.sh
+source scripts/lib/apt.sh
 
 freeglut_tarball=freeglut_3.4.0.orig.tar.gz
 freeglut_sha256=3c0bcb915d9b180a97edaebd011b7a1de54583a838644dcd42bb0ea0c6f3eaec
@@ -36,7 +40,9 @@ fetch_freeglut() {
         tried[-1]="$suite (no source there)"
     done
     if [ ! -f "$dir/$freeglut_tarball" ]; then
-        echo "windows.sh: no freeglut source: tried $(IFS=,; echo "${tried[*]}" | sed 's/,/, /g') at $archive" >&2
+        local list
+        list=$(printf '%s, ' "${tried[@]}")
+        echo "windows.sh: no freeglut source: tried ${list%, } at $archive" >&2
         return 1
     fi
     # apt checked the files against the archive's signed index; the tarball must also be the one
@@ -76,9 +82,4 @@ if [ ! -f "$freeglut/complete" ]; then
     touch "$freeglut/complete"
 fi
 
-out=$(mkdir -p "${1:-dist}" && cd "${1:-dist}" && pwd)
-reproducible_time
-build windows "" -B "$dir"
-(cd "$dir" && cpack >/dev/null)
-mv "$dir"/toytown-*-windows-x86_64.zip "$out"/
-ls "$out"/toytown-*-windows-x86_64.zip
+build_zip windows "$dir" "${1:-dist}"

@@ -1,8 +1,11 @@
+# shellcheck shell=bash
 # Sourced by the install tests: usage install/NAME.sh WORK_DIR BUILD_DIR BINARY_TESTS VERSION. WORK_DIR is
 # made anew in the build tree; nothing is written outside it.
 set -euo pipefail
+# shellcheck disable=SC2034  # source_dir and build are for the scripts that source this file
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 work=$1
+# shellcheck disable=SC2034
 build=$2
 binary_tests=$3
 version=$4  # the project's

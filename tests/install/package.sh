@@ -16,7 +16,7 @@ arch=${DEB_HOST_ARCH:-$native}
 build_package() {
     DEB_HOST_ARCH=$1 DEB_BUILD_OPTIONS=nocheck "$source_dir/scripts/package.sh" "$work/dist-$1" \
         >"$work/package-$1.log" 2>&1 || fail "package.sh for $1 failed: $(cat "$work/package-$1.log")"
-    echo "$work"/dist-$1/toytown_*_"$1".deb
+    echo "$work/dist-$1"/toytown_*_"$1".deb
 }
 
 package=$(build_package "$arch")

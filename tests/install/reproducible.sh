@@ -30,7 +30,9 @@ for run in first second; do
 done
 first=$(echo "$work"/first/toytown/dist/toytown-*-windows-x86_64.zip)
 second=$(echo "$work"/second/toytown/dist/toytown-*-windows-x86_64.zip)
-[ -f "$first" ] && [ -f "$second" ] || fail "missing: $first or $second"
+if [ ! -f "$first" ] || [ ! -f "$second" ]; then
+    fail "missing: $first or $second"
+fi
 if ! cmp -s "$first" "$second"; then
     diffoscope --text - "$first" "$second" | head -n 200 >&2
     fail "$(basename "$first") differs between two builds"

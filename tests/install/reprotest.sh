@@ -7,7 +7,7 @@
 # left out (nocheck): they do not make the package.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-(cd "$source_dir" && source scripts/setup.sh && source_package "$work") >"$work/source.log" 2>&1 ||
+(source "$source_dir/scripts/lib/common.sh" && source scripts/lib/source-package.sh && source_package "$work") >"$work/source.log" 2>&1 ||
     fail "no source package: $(cat "$work/source.log")"
 tree=$(echo "$work"/toytown-*/)
 if ! (cd "$work" && reprotest --min-cpus=1 --variations=+all,-user_group,-domain_host --store-dir="$work/builds" \
