@@ -118,6 +118,8 @@ elseif(BUILD_TESTING)
   toytown_need_program(clang-format clang-format)
   toytown_need_program(clang-tidy clang-tidy)
   toytown_need_program(cppcheck cppcheck)
+  toytown_need_program(shellcheck shellcheck)
+  toytown_need_program(python3 python3)
   toytown_group(lint)
 
   toytown_need_display()

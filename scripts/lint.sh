@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# lint.sh format|tidy|cppcheck [BUILD_DIR]: the project's own C++ checked by one tool; exits
-# non-zero on any finding. CTest runs all three (label "lint"); BUILD_DIR holds compile_commands.json.
+# lint.sh format|tidy|cppcheck|shellcheck [BUILD_DIR]: the project's own C++, or its shell scripts,
+# checked by one tool; exits non-zero on any finding. CTest runs all four (label "lint"); BUILD_DIR
+# holds compile_commands.json.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build=${2:-build}
@@ -36,8 +37,21 @@ case "${1:-}" in
             --std=c++17 --library=googletest --suppress=useStlAlgorithm --suppress=normalCheckLevelMaxBranches \
             --inline-suppr --error-exitcode=1 --quiet
         ;;
+    shellcheck)
+        # Every script: the files named *.sh and those that start with a shell's #! line. Each exception
+        # is a comment where it stands; .shellcheckrc says where sourced files are found.
+        mapfile -t files < <(git ls-files 2>/dev/null || find . -type f -not -path './build*' -not -path './.git/*')
+        scripts=()
+        for file in "${files[@]}"; do
+            case $file in
+                *.sh) scripts+=("$file") ;;
+                *) head -n 1 "$file" 2>/dev/null | grep -qE '^#!(/usr/bin/env |/bin/)(ba)?sh' && scripts+=("$file") ;;
+            esac
+        done
+        shellcheck --external-sources "${scripts[@]}"
+        ;;
     *)
-        echo "usage: lint.sh format|tidy|cppcheck [BUILD_DIR]" >&2
+        echo "usage: lint.sh format|tidy|cppcheck|shellcheck [BUILD_DIR]" >&2
         exit 2
         ;;
 esac

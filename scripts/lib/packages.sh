@@ -36,6 +36,8 @@ need_test_tools() {
     need clang-format clang-format
     need clang-tidy clang-tidy
     need cppcheck cppcheck
+    need shellcheck shellcheck
+    need python3 python3
     need valgrind valgrind
     need desktop-file-validate desktop-file-utils
     need appstreamcli appstream
