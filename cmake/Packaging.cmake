@@ -1,11 +1,18 @@
-# Where `cmake --install` puts toytown; on Windows, the zip CPack makes of it. The Debian package is
-# made from debian/ by Debian's own tools.
+# Where `cmake --install` puts toytown; on Windows and for the web, the zip CPack makes of it. The
+# Debian package is made from debian/ by Debian's own tools.
 include(GNUInstallDirs)
 
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-if(WIN32)
+if(EMSCRIPTEN)
+  # The zip is the page: unpacked, its folder is what a static host serves, and its index.html opens
+  # straight from the file.
+  install(TARGETS toytown RUNTIME DESTINATION .)
+  list(TRANSFORM TOYTOWN_WEB_FILES PREPEND ${PROJECT_BINARY_DIR}/ OUTPUT_VARIABLE page)
+  install(FILES ${page} DESTINATION .)
+  set(toytown_zip web)
+elseif(WIN32)
   # The zip holds the program, what it is and its keys, and the licences of toytown and of the
   # freeglut linked into it.
   find_file(TOYTOWN_GLUT_LICENSE COPYING PATHS ${GLUT_INCLUDE_DIR}/../share/doc/freeglut NO_DEFAULT_PATH
@@ -17,14 +24,9 @@ if(WIN32)
   install(TARGETS toytown RUNTIME DESTINATION .)
   configure_file(packaging/README-windows.txt.in README.txt @ONLY)  # the version from the project
   install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
-  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
   install(FILES ${TOYTOWN_GLUT_LICENSE} DESTINATION . RENAME LICENSE-freeglut.txt)
-  set(CPACK_PACKAGE_NAME toytown)
-  set(CPACK_PACKAGE_VENDOR "The toytown developers")
   set(CPACK_STRIP_FILES ON)
-  set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME toytown-${PROJECT_VERSION}-windows-x86_64)
-  include(CPack)
+  set(toytown_zip windows-x86_64)
 else()
   install(TARGETS toytown RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES packaging/toytown.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -61,3 +63,12 @@ else()
   install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
+# The zips, for Windows and the web, each with toytown's licence.
+if(toytown_zip)
+  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+  set(CPACK_PACKAGE_NAME toytown)
+  set(CPACK_PACKAGE_VENDOR "The toytown developers")
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME toytown-${PROJECT_VERSION}-${toytown_zip})
+  include(CPack)
+endif()

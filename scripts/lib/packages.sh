@@ -112,6 +112,13 @@ need_windows_tools() {
     need wine wine
 }
 
+# What web.sh needs to build the page.
+need_web_build_tools() {
+    need cmake cmake
+    need make make
+    need em++ emscripten
+}
+
 # What a cross build for ARCH needs: Debian's compiler for it, and QEMU to run what it builds.
 need_cross_tools() {
     case $1 in
