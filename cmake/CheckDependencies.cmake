@@ -151,6 +151,28 @@ elseif(BUILD_TESTING)
     toytown_group(arm64)
   endif()
 
+  # The web page in the browsers people use, beside the desktop program, when the test command has
+  # made the web zip. The tests run on Debian's Python, with Debian's numpy and websocket client: a
+  # python3 of another making, earlier on the PATH, would lack them.
+  if(TOYTOWN_WEB_ZIP)
+    toytown_need_display()
+    toytown_need_program(chromium chromium)
+    toytown_need_program(firefox-esr firefox-esr)
+    toytown_need_program(WebKitWebDriver webkit2gtk-driver)
+    find_program(TOYTOWN_DEBIAN_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+    toytown_need(TOYTOWN_DEBIAN_PYTHON python3)
+    foreach(module numpy:python3-numpy websocket:python3-websocket)
+      string(REPLACE ":" ";" module ${module})
+      list(GET module 0 name)
+      list(GET module 1 package)
+      if(EXISTS /usr/lib/python3/dist-packages/${name})
+        continue()
+      endif()
+      list(APPEND toytown_missing ${package})
+    endforeach()
+    toytown_group(web)
+  endif()
+
   # The Windows zip, when the test command has made one.
   if(TOYTOWN_WINDOWS_ZIP)
     toytown_need_display()

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs what the tests need and runs them all, one test a core at a time, each on an X display of
 # its own (Xvfb), so that they neither need a desktop nor open windows on yours:
-# 1. the Windows zip (scripts/windows.sh), and the unit tests cross-built for Windows and for arm64;
+# 1. the Windows zip (scripts/windows.sh), the web page (scripts/web.sh), and the unit tests
+#    cross-built for Windows and for arm64;
 # 2. toytown with every test (preset dev, in build-dev/): arguments go to this ctest, e.g. -L unit;
 #    the Windows zip's toytown.exe is tested here under Wine, the arm64 package's program under QEMU,
-#    and toytown under each desktop (X11 window managers, Wayland compositors); the source package
+#    the web page in Chromium, Firefox and WebKit frame for frame beside the desktop program, and
+#    toytown under each desktop (X11 window managers, Wayland compositors); the source package
 #    is built and its autopkgtests run in clean Debian 12 and 13 systems (sbuild, autopkgtest, in
 #    user namespaces: these fetch Debian's packages as they run), and reprotest builds it twice;
 # 3. the unit tests cross-built for Windows, run under Wine, and for arm64, under QEMU;
@@ -13,8 +15,8 @@
 # TOYTOWN_WINDOWS=0 skips the Windows builds and tests, TOYTOWN_SANITIZERS=0 the sanitizers. On a
 # machine that is not x86-64 the Windows and arm64 cross builds are left out, with a line saying
 # why. CI soaks 100,000 frames instead of 10,000. With --prepare it only installs and fetches what
-# the tests need (packages, freeglut's source, Debian's arm64 libraries) and builds the Windows
-# zip: everything that needs the network, so that a run after it does not.
+# the tests need (packages, freeglut's source, Debian's arm64 libraries) and builds the Windows zip
+# and the web page: everything that needs the network, so that a run after it does not.
 set -euo pipefail
 # shellcheck source=scripts/lib/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
@@ -36,6 +38,7 @@ need_build_tools
 need_test_tools
 need_desktop_tools
 need_debian_tools
+need_web_tools
 [ "$windows" != 0 ] && need_windows_tools
 [ "$arm64" != 0 ] && need_cross_tools arm64
 step "installing what the tests need" install_missing
@@ -48,6 +51,8 @@ if [ "$windows" != 0 ]; then
     step "the Windows zip" ./scripts/windows.sh
     zip=$(ls "$PWD"/dist/toytown-*-windows-x86_64.zip)
 fi
+step "the web page" ./scripts/web.sh
+web_zip=$(ls "$PWD"/dist/toytown-*-web.zip)
 if [ "$arm64" != 0 ]; then
     step "Debian's arm64 libraries" fetch_sysroot arm64
 fi
@@ -60,7 +65,7 @@ if [ "$arm64" != 0 ]; then
     step "the arm64 unit tests' build" build arm64-dev ""
 fi
 # The benchmarks are built too, not run: so that they compile and clang-tidy sees them.
-step "the build with every test" build dev "" -DTOYTOWN_WINDOWS_ZIP="$zip"
+step "the build with every test" build dev "" -DTOYTOWN_WINDOWS_ZIP="$zip" -DTOYTOWN_WEB_ZIP="$web_zip"
 step "the tests" private_traces build-dev/tests/traces ctest --preset dev --parallel "$(cores)" "$@"
 if [ "$windows" != 0 ]; then
     step "the Windows unit tests under Wine" private_traces build-windows-dev/tests/traces ctest --preset windows-dev

@@ -112,11 +112,24 @@ need_windows_tools() {
     need wine wine
 }
 
-# What web.sh needs to build the page.
+# What web.sh needs to build the page, and what the web tests need: the browsers people use, each
+# engine's own (Chromium, Firefox, WebKitGTK's MiniBrowser with its WebDriver), and Debian's Python
+# with what the tests drive them with.
 need_web_build_tools() {
     need cmake cmake
     need make make
     need em++ emscripten
+}
+
+need_web_tools() {
+    need_web_build_tools
+    need chromium chromium
+    need firefox-esr firefox-esr
+    need WebKitWebDriver webkit2gtk-driver
+    need /usr/bin/python3 python3
+    need /usr/lib/python3/dist-packages/numpy python3-numpy
+    need /usr/lib/python3/dist-packages/websocket python3-websocket
+    need Xvfb xvfb
 }
 
 # What a cross build for ARCH needs: Debian's compiler for it, and QEMU to run what it builds.
