@@ -14,6 +14,7 @@ Each keeps its profile, caches and temporary files in the folder it is given, an
 """
 
 import base64
+import glob
 import itertools
 import json
 import os
@@ -65,7 +66,7 @@ class Browser:
 
     name = ""
 
-    def __init__(self, folder):
+    def __init__(self, folder, *options):
         os.makedirs(folder, exist_ok=True)
         self.folder = folder
         self.temporary = tempfile.mkdtemp(prefix="toytown-web-", dir="/tmp")
@@ -73,6 +74,15 @@ class Browser:
         self.process = None
         self.console = []  # what the page said: console calls, errors, exceptions
         self.requests = []  # every address the page asked for
+        try:
+            self.launch(*options)
+        except BaseException:
+            self.close()
+            raise
+
+    def launch(self, *options):
+        """Starts the browser and connects to it."""
+        raise NotImplementedError
 
     def start(self, command):
         env = self.env
@@ -130,12 +140,11 @@ class Chromium(Browser):
     virtual_keys = {"Equal": 187, "Minus": 189, "BracketRight": 221, "NumpadAdd": 107, "NumpadSubtract": 109,
                     "Escape": 27}
 
-    def __init__(self, folder, extra_flags=()):
-        super().__init__(folder)
+    def launch(self, extra_flags=()):
         self.ids = itertools.count(1)
         self.events = []
         self.contexts = {}  # execution context id: frame id, for each frame's page
-        profile = os.path.join(folder, "profile")
+        profile = os.path.join(self.folder, "profile")
         flags = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
                  # Nothing fetched but the page: no updates, no sync, no first-run pages.
                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
@@ -224,6 +233,10 @@ class Chromium(Browser):
         for kind in ("mousePressed", "mouseReleased"):
             self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
 
+    def screenshot(self):
+        """What the browser shows of the page, as PNG."""
+        return base64.b64decode(self.call("Page.captureScreenshot", format="png")["data"])
+
     def close(self):
         try:
             self.call("Browser.close")
@@ -247,10 +260,9 @@ def webdriver_keys(key, code, shift):
 class Firefox(Browser):
     name = "firefox"
 
-    def __init__(self, folder):
-        super().__init__(folder)
+    def launch(self):
         self.ids = itertools.count(1)
-        profile = os.path.join(folder, "profile")
+        profile = os.path.join(self.folder, "profile")
         os.makedirs(profile, exist_ok=True)
         # WebGL on the X display's llvmpipe, and nothing fetched but the page.
         prefs = {"webgl.force-enabled": True, "browser.shell.checkDefaultBrowser": False,
@@ -326,17 +338,13 @@ class Firefox(Browser):
 class WebKit(Browser):
     name = "webkit"
 
-    mini_browser = "/usr/lib/{}/webkit2gtk-4.1/MiniBrowser"
-
-    def __init__(self, folder):
-        super().__init__(folder)
+    def launch(self):
         port = free_port()
         self.start(["WebKitWebDriver", f"--port={port}", "--host=127.0.0.1"])
         self.address = f"http://127.0.0.1:{port}"
         wait_for(lambda: self.alive(), 60, "WebKitWebDriver")
-        architecture = subprocess.run(["dpkg-architecture", "-qDEB_HOST_MULTIARCH"], capture_output=True,
-                                      text=True).stdout.strip()
-        binary = self.mini_browser.format(architecture)
+        # WebKitGTK's own small browser, in the library's folder for the machine's architecture.
+        binary = glob.glob("/usr/lib/*/webkit2gtk-4.1/MiniBrowser")[0]
         capabilities = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {
             "binary": binary, "args": ["--automation"]}}}}
         self.session = self.request("POST", "/session", capabilities)["sessionId"]
