@@ -3,7 +3,8 @@
 # first sunrise from the start), and the icons, packaging/icons/toytown-SIZE.png, with the program's
 # own scene code on a private Xvfb display; docs/icons.png shows the icons side by side, each at its
 # own size. The program's X11 window icon, src/app/window_icon.inc, is made with the icons.
-# docs/gnome.png shows GNOME Shell's overview with toytown started from its launcher.
+# docs/gnome.png shows GNOME Shell's overview with toytown started from its launcher, and
+# docs/web.png the web page in headless Chromium, the town on it as in docs/toytown.png.
 set -euo pipefail
 # shellcheck source=scripts/lib/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
@@ -16,6 +17,7 @@ need_test_tools
 need /usr/bin/convert imagemagick
 need gnome-shell gnome-shell
 need gdbus libglib2.0-bin
+need_web_tools
 install_missing
 build dev pictures
 build dev with_display
@@ -45,4 +47,8 @@ convert -background '#e8e8e8' "${tiles[@]}" +append -gravity south -splice 0x12 
 # The window, its preview's icon and the dash below it.
 TMPDIR=$frames build-dev/tests/gnome_picture "$frames/gnome.png"
 convert "$frames/gnome.png" -crop 690x665+167+95 +repage -define png:exclude-chunks=date,time docs/gnome.png
-ls -l docs/toytown.png docs/toytown.gif docs/icons.png docs/gnome.png packaging/icons/
+# The page and what is beside it, as a visitor sees it in a window 1280 pixels wide.
+web_zip=$(build_zip web build-web dist)
+/usr/bin/python3 -B tests/web/page_picture.py "$web_zip" "$frames/web.png"
+convert "$frames/web.png" -crop 1280x660+0+0 +repage -define png:exclude-chunks=date,time docs/web.png
+ls -l docs/toytown.png docs/toytown.gif docs/icons.png docs/gnome.png docs/web.png packaging/icons/

@@ -33,7 +33,7 @@ build_zip() {
     local preset=$1 dir=$2 out zip
     out=$(mkdir -p "$3" && cd "$3" && pwd)
     reproducible_time
-    build "$preset" "" -B "$dir" || return 1
+    build "$preset" "" -B "$dir" >&2 || return 1
     (cd "$dir" && rm -f toytown-*.zip && cpack >/dev/null) || return 1
     zip=$(echo "$dir"/toytown-*.zip)
     mv "$zip" "$out"/

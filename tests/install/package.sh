@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package as scripts/package.sh builds it from the source package, for this machine's
 # architecture or, with DEB_HOST_ARCH, another one's (in a clean Debian, by sbuild): lintian,
-# pedantic, finds nothing in the source package or the package but what the README explains; its
+# pedantic, finds nothing in the source package or the package but what docs/packaging.md explains; its
 # version is the Debian changelog's, whose upstream part is the project's; it unpacks to the places a
 # desktop looks in, and the packaged toytown passes the tests of the built one (another
 # architecture's under QEMU, with Debian's libraries for it). This machine's package must also
@@ -24,7 +24,7 @@ package=$(build_package "$arch")
 dsc=$(echo "$work/dist-$arch"/toytown_*.dsc)
 [ -f "$dsc" ] || fail "no source package beside $package"
 
-# What lintian may say, each explained in the README's packaging section: the first upload closes no
+# What lintian may say, each explained in docs/packaging.md: the first upload closes no
 # ITP bug; a project without a public home has no homepage, watch file, bug tracker or repository to
 # name; Markdown tables keep each row on one line; Debian 12's lintian knows an older Policy than the
 # package follows (overridden; Debian 13's calls that override unused).
@@ -33,7 +33,7 @@ findings=$(lintian --pedantic --display-info --display-experimental "$dsc" "$pac
 echo "lintian $(lintian --print-version):"
 echo "$findings"
 unexplained=$(grep -Ev "^[A-Z]: toytown( source)?: ($explained)( |\$)" <<<"$findings" | grep -v '^N: ' | grep . || true)
-[ -z "$unexplained" ] || fail "lintian reports what the README does not explain: $unexplained"
+[ -z "$unexplained" ] || fail "lintian reports what docs/packaging.md does not explain: $unexplained"
 
 fields=$(dpkg-deb --field "$package" Package Version Architecture Section Maintainer Depends Description)
 debian_version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
