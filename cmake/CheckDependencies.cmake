@@ -97,6 +97,7 @@ elseif(BUILD_TESTING)
   toytown_need_program(xhost x11-xserver-utils)
   toytown_need_program(Xwayland xwayland)
   toytown_need_program(gdbus libglib2.0-bin)  # asks GNOME Shell what it shows
+  toytown_need_program(bwrap bubblewrap)  # GNOME Shell's own mounts, for a user who is not root
   set(TOYTOWN_DESKTOPS)
   foreach(desktop openbox:openbox:openbox xfwm4:xfwm4:xfwm4 mutter-x11:mutter:mutter kwin-x11:kwin_x11:kwin-x11
                   mutter-wayland:mutter:mutter kwin-wayland:kwin_wayland:kwin-wayland weston:weston:weston

@@ -69,6 +69,7 @@ need_desktop_tools() {
     need Xwayland xwayland
     need dbus-run-session dbus-daemon
     need xhost x11-xserver-utils
+    need bwrap bubblewrap
 }
 
 # What builds and tests Debian packages in clean Debian systems of their own, in user namespaces

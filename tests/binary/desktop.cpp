@@ -157,6 +157,11 @@ std::vector<std::string> inSession(const std::string& folder, const std::vector<
     return withBus(folder, full);
 }
 
+// sway and labwc (wlroots) refuse to run as root: as root, the tests run them as nobody.
+bool runsAsNobody(const std::string& desktop) {
+    return geteuid() == 0 && (desktop == "sway" || desktop == "labwc");
+}
+
 }  // namespace
 
 std::vector<DesktopKind> desktopKinds() {
@@ -180,7 +185,7 @@ std::vector<DesktopKind> desktopKinds() {
 
 Desktop::Desktop(const DesktopKind& desktop) : kind(desktop) {
     const std::string name = kind.name;
-    const bool unprivileged = name == "sway" || name == "labwc";  // wlroots refuses to run as root
+    const bool unprivileged = runsAsNobody(name);
     if (unprivileged) {
         // Somewhere the unprivileged user can reach: not under a home that is root's alone.
         char pattern[] = "/tmp/toytown-desktop-XXXXXX";
@@ -273,9 +278,9 @@ Desktop::Desktop(const DesktopKind& desktop) : kind(desktop) {
             std::fputs("xwayland enable\noutput * mode 1024x768\n", out);
             std::fclose(out);
         }
-        startWayland({"sway", "-c", config}, true);
+        startWayland({"sway", "-c", config}, unprivileged);
     } else if (name == "labwc") {
-        startWayland({"labwc", "-C", folder + "/config"}, true);
+        startWayland({"labwc", "-C", folder + "/config"}, unprivileged);
     } else if (name == "gnome-shell") {
         startGnomeShell();
     } else {
@@ -426,20 +431,19 @@ bool Desktop::startGnomeShell() {
                                         "--unsafe-mode",
                                         std::string("--wayland-display=") + waylandDisplay};
     struct stat seats {};
-    if (stat("/run/systemd/seats", &seats) == 0) {
-        std::vector<std::string> inNamespace = {"unshare",
-                                                "--mount",
-                                                "--propagation",
-                                                "private",
-                                                "--",
-                                                "sh",
-                                                "-c",
-                                                "mount -t tmpfs tmpfs /run/systemd && exec \"$@\"",
-                                                "sh"};
-        if (geteuid() != 0) {
-            inNamespace.insert(inNamespace.begin() + 1, {"--user", "--map-current-user"});
-        }
-        command.insert(command.begin(), inNamespace.begin(), inNamespace.end());
+    if (stat("/run/systemd/seats", &seats) == 0 && geteuid() == 0) {
+        command.insert(command.begin(), {"unshare", "--mount", "--propagation", "private", "--", "sh", "-c",
+                                         "mount -t tmpfs tmpfs /run/systemd && exec \"$@\"", "sh"});
+    } else if (stat("/run/systemd/seats", &seats) == 0) {
+        // A user who is not root may mount only in a user namespace of their own, where root's
+        // /tmp/.X11-unix shows as nobody's, and mutter then refuses to start Xwayland: there the
+        // shell gets a socket folder of its own too, as mutter wants it (writable by all, sticky).
+        // Its Xwayland is still reached by the abstract socket every X client tries first.
+        const std::string sockets = folder + "/x11-unix";
+        mkdir(sockets.c_str(), 0700);
+        chmod(sockets.c_str(), 01777);
+        command.insert(command.begin(), {"bwrap", "--dev-bind", "/", "/", "--tmpfs", "/run/systemd", "--bind", sockets,
+                                         "/tmp/.X11-unix", "--"});
     }
     // GNOME Shell 43 now and then stops part-way through its own start-up, before its main loop
     // runs: it never answers on its bus, and its Xwayland, which that loop serves, takes a
@@ -652,7 +656,7 @@ bool Desktop::waitForWindowManager(double seconds) {
 
 int Desktop::runAsUser(const std::vector<std::string>& command) const {
     std::vector<std::string> full = command;
-    if (std::string(kind.name) == "sway" || std::string(kind.name) == "labwc") {
+    if (runsAsNobody(kind.name)) {
         full.insert(full.begin(), {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
     }
     ChildOptions options;

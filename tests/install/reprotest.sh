@@ -10,7 +10,14 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 (source "$source_dir/scripts/lib/common.sh" && source scripts/lib/source-package.sh && source_package "$work") >"$work/source.log" 2>&1 ||
     fail "no source package: $(cat "$work/source.log")"
 tree=$(echo "$work"/toytown-*/)
-if ! (cd "$work" && reprotest --min-cpus=1 --variations=+all,-user_group,-domain_host --store-dir="$work/builds" \
+variations=+all,-user_group,-domain_host
+# The file order is varied through disorderfs, a FUSE file system: a user who is not root needs
+# /dev/fuse open to all, as udev makes it on Debian (not in every container).
+if [ ! -r /dev/fuse ] || [ ! -w /dev/fuse ]; then
+    echo "the file order is not varied: /dev/fuse is not open to $(id -un) here"
+    variations+=,-fileordering
+fi
+if ! (cd "$work" && reprotest --min-cpus=1 --variations="$variations" --store-dir="$work/builds" \
     -c 'DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage --no-sign -b -Pnocheck' "$tree" '../*.deb' -- null) \
     >"$work/reprotest.log" 2>&1; then
     tail -n 200 "$work/reprotest.log" >&2
