@@ -133,7 +133,32 @@ class Browser:
         return self.evaluate("window.toytownTest.keysSeen()")
 
 
-class Chromium(Browser):
+class SocketBrowser(Browser):
+    """A browser driven over a WebSocket with numbered commands (the DevTools protocol, WebDriver
+    BiDi): each command's reply has its number, and events come between."""
+
+    def call(self, method, **params):
+        number = next(self.ids)
+        self.socket.send(json.dumps({"id": number, "method": method, "params": params}))
+        while True:
+            message = json.loads(self.socket.recv())
+            if message.get("id") != number:
+                self.note(message)
+            elif self.error(message):
+                raise RuntimeError(f"{method}: {self.error(message)}")
+            else:
+                return message["result"]
+
+    def note(self, message):
+        """An event the browser sent."""
+        raise NotImplementedError
+
+    def error(self, reply):
+        """What went wrong with a command, or nothing."""
+        raise NotImplementedError
+
+
+class Chromium(SocketBrowser):
     name = "chromium"
 
     # The Windows virtual key codes Chromium's keyboard events carry.
@@ -164,16 +189,9 @@ class Chromium(Browser):
         for domain in ("Page", "Runtime", "Log", "Network"):
             self.call(f"{domain}.enable")
 
-    def call(self, method, **params):
-        number = next(self.ids)
-        self.socket.send(json.dumps({"id": number, "method": method, "params": params}))
-        while True:
-            message = json.loads(self.socket.recv())
-            if message.get("id") == number:
-                if "error" in message:
-                    raise RuntimeError(f"{method}: {message['error']}")
-                return message["result"]
-            self.note(message)
+    @staticmethod
+    def error(reply):
+        return reply.get("error")
 
     def note(self, message):
         method, params = message.get("method"), message.get("params", {})
@@ -257,7 +275,7 @@ def webdriver_keys(key, code, shift):
     return [{"type": "key", "id": "keyboard", "actions": actions}], 2 if shift else 1
 
 
-class Firefox(Browser):
+class Firefox(SocketBrowser):
     name = "firefox"
 
     def launch(self):
@@ -289,20 +307,16 @@ class Firefox(Browser):
         except (ConnectionError, OSError, websocket.WebSocketException):
             return None
 
-    def call(self, method, **params):
-        number = next(self.ids)
-        self.socket.send(json.dumps({"id": number, "method": method, "params": params}))
-        while True:
-            message = json.loads(self.socket.recv())
-            if message.get("id") == number:
-                if message.get("type") == "error":
-                    raise RuntimeError(f"{method}: {message.get('error')}: {message.get('message')}")
-                return message["result"]
-            if message.get("method") == "log.entryAdded":
-                entry = message["params"]
-                self.console.append(f"{entry.get('level')}: {entry.get('text')}")
-            elif message.get("method") == "network.beforeRequestSent":
-                self.requests.append(message["params"]["request"]["url"])
+    @staticmethod
+    def error(reply):
+        return f"{reply.get('error')}: {reply.get('message')}" if reply.get("type") == "error" else None
+
+    def note(self, message):
+        if message.get("method") == "log.entryAdded":
+            entry = message["params"]
+            self.console.append(f"{entry.get('level')}: {entry.get('text')}")
+        elif message.get("method") == "network.beforeRequestSent":
+            self.requests.append(message["params"]["request"]["url"])
 
     def open(self, url, preload=None):
         if preload:
