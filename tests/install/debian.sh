@@ -7,8 +7,10 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 debian_release=${TOYTOWN_DEBIAN_RELEASE:?names the Debian release}
-"$source_dir/scripts/package.sh" --chroot "$debian_release" "$work/dist" >"$work/sbuild.log" 2>&1 ||
-    fail "the build in a clean Debian $debian_release failed: $(cat "$work/sbuild.log")"
+status=0
+"$source_dir/scripts/package.sh" --chroot "$debian_release" "$work/dist" >"$work/sbuild.log" 2>&1 || status=$?
+[ "$status" = 0 ] ||
+    fail "the build in a clean Debian $debian_release failed (package.sh ended with status $status): $(cat "$work/sbuild.log")"
 deb=$(echo "$work"/dist/toytown_*_"$(dpkg --print-architecture)".deb)
 dsc=$(echo "$work"/dist/toytown_*.dsc)
 if [ ! -f "$deb" ] || [ ! -f "$dsc" ]; then
