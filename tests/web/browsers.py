@@ -137,6 +137,8 @@ class SocketBrowser(Browser):
     """A browser driven over a WebSocket with numbered commands (the DevTools protocol, WebDriver
     BiDi): each command's reply has its number, and events come between."""
 
+    close_command = None  # the command that ends the browser, named by each protocol
+
     def call(self, method, **params):
         number = next(self.ids)
         self.socket.send(json.dumps({"id": number, "method": method, "params": params}))
@@ -149,6 +151,13 @@ class SocketBrowser(Browser):
             else:
                 return message["result"]
 
+    def close(self):
+        try:
+            self.call(self.close_command)
+        except Exception:  # already gone: close() ends what is left
+            pass
+        super().close()
+
     def note(self, message):
         """An event the browser sent."""
         raise NotImplementedError
@@ -160,6 +169,7 @@ class SocketBrowser(Browser):
 
 class Chromium(SocketBrowser):
     name = "chromium"
+    close_command = "Browser.close"
 
     # The Windows virtual key codes Chromium's keyboard events carry.
     virtual_keys = {"Equal": 187, "Minus": 189, "BracketRight": 221, "NumpadAdd": 107, "NumpadSubtract": 109,
@@ -255,12 +265,6 @@ class Chromium(SocketBrowser):
         """What the browser shows of the page, as PNG."""
         return base64.b64decode(self.call("Page.captureScreenshot", format="png")["data"])
 
-    def close(self):
-        try:
-            self.call("Browser.close")
-        except Exception:  # already gone: close() ends what is left
-            pass
-        super().close()
 
 
 def webdriver_keys(key, code, shift):
@@ -277,6 +281,7 @@ def webdriver_keys(key, code, shift):
 
 class Firefox(SocketBrowser):
     name = "firefox"
+    close_command = "browser.close"
 
     def launch(self):
         self.ids = itertools.count(1)
@@ -341,12 +346,6 @@ class Firefox(SocketBrowser):
         self.call("input.performActions", context=self.context, actions=actions)
         return presses
 
-    def close(self):
-        try:
-            self.call("browser.close")
-        except Exception:  # already gone: close() ends what is left
-            pass
-        super().close()
 
 
 class WebKit(Browser):
