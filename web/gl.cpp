@@ -134,16 +134,6 @@ float clamp01(float value) {
     return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
 }
 
-// Scales v to unit length; a vector of no length stays as it is.
-void normalize3(float v[3]) {
-    const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (length > 0.0f) {
-        v[0] /= length;
-        v[1] /= length;
-        v[2] /= length;
-    }
-}
-
 // The lighting equation of OpenGL 1.x for light 0 with an infinite viewer and one-sided lighting:
 // emission, the material's ambient under the global ambient, and light 0's ambient, diffuse and
 // specular terms. The normal is used as the model-view carries it, not renormalised (GL_NORMALIZE
@@ -219,6 +209,15 @@ void copy4(float to[4], const GLfloat* from) {
 }
 
 }  // namespace
+
+void normalize3(float v[3]) {
+    const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (length > 0.0f) {
+        v[0] /= length;
+        v[1] /= length;
+        v[2] /= length;
+    }
+}
 
 void multiplyCurrentMatrix(const float m[16]) {
     float* current = currentMatrix();

@@ -7,15 +7,6 @@
 
 namespace {
 
-void normalize(float v[3]) {
-    const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (length > 0.0f) {  // the eye on its target leaves the view without a direction, as in GLU
-        v[0] /= length;
-        v[1] /= length;
-        v[2] /= length;
-    }
-}
-
 void cross(const float a[3], const float b[3], float result[3]) {
     result[0] = a[1] * b[2] - a[2] * b[1];
     result[1] = a[2] * b[0] - a[0] * b[2];
@@ -48,10 +39,10 @@ void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GL
     float forward[3] = {static_cast<float>(centerX - eyeX), static_cast<float>(centerY - eyeY),
                         static_cast<float>(centerZ - eyeZ)};
     const float upward[3] = {static_cast<float>(upX), static_cast<float>(upY), static_cast<float>(upZ)};
-    normalize(forward);
+    normalize3(forward);  // the eye on its target leaves the view without a direction, as in GLU
     float side[3];
     cross(forward, upward, side);
-    normalize(side);
+    normalize3(side);
     float up[3];
     cross(side, forward, up);
 

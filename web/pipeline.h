@@ -18,3 +18,6 @@ void endPrimitive();
 
 // Hands what is drawn so far to WebGL: the end of a frame.
 void flushDrawing();
+
+// Scales v to unit length; a vector of no length stays as it is.
+void normalize3(float v[3]);
