@@ -16,7 +16,7 @@ import time
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
-from browsers import Chromium  # noqa: E402
+from browsers import Chromium, wait_for  # noqa: E402
 from frame_rate import run  # noqa: E402
 from pages import PageServer, unpack  # noqa: E402
 
@@ -39,8 +39,7 @@ def page_run(url, seconds, folder):
     browser = Chromium(folder, ["--disable-gpu-vsync", "--disable-frame-rate-limit"])
     try:
         browser.open(url, COUNT_FRAMES)
-        while not browser.evaluate("window.toytownFrames.count"):
-            time.sleep(0.01)
+        wait_for(lambda: browser.evaluate("window.toytownFrames.count"), 60, "the page's first frame")
         first = browser.evaluate("window.toytownFrames.first")
         time.sleep(1.0)
         frames0, t0 = browser.evaluate("[window.toytownFrames.count, performance.now()]")

@@ -25,7 +25,6 @@ import subprocess
 import tempfile
 import time
 import urllib.request
-
 import zlib
 
 import websocket  # Debian's python3-websocket
@@ -85,9 +84,8 @@ class Browser:
         raise NotImplementedError
 
     def start(self, command):
-        env = self.env
         self.log = open(os.path.join(self.folder, f"{self.name}.log"), "wb")
-        self.process = subprocess.Popen(command, env=env, stdout=self.log, stderr=subprocess.STDOUT,
+        self.process = subprocess.Popen(command, env=self.env, stdout=self.log, stderr=subprocess.STDOUT,
                                         start_new_session=True)
 
     def close(self):

@@ -12,9 +12,8 @@ import sys
 import tempfile
 
 from browsers import Chromium
-from pages import PageServer, unpack
+from pages import HOLD_FRAMES, PageServer, unpack
 
-HOLD_FRAMES = open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "hold_frames.js")).read()
 
 
 def main():

@@ -9,6 +9,10 @@ import os
 import threading
 import zipfile
 
+# The script that holds the page's animation frames for the test to release one at a time.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "hold_frames.js"), encoding="utf-8") as f:
+    HOLD_FRAMES = f.read()
+
 
 def unpack(zip_path, folder):
     """The zip unpacked into folder; the page's folder in it, the one that holds index.html."""

@@ -23,10 +23,9 @@ import numpy
 
 from browsers import ENGINES, Chromium, wait_for
 from desktop import DesktopToytown
-from pages import PageServer, unpack
+from pages import HOLD_FRAMES, PageServer, unpack
 
 WINDOW_TITLE = "Press p to rotate camera, + - to zoom in and out"
-HOLD_FRAMES = open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "hold_frames.js")).read()
 
 # A pixel matches within this many levels in each channel; a frame must match on more than this share
 # of its pixels. Rasterisers differ only at some polygon edges; a frame one step late, the
