@@ -12,31 +12,51 @@
 
 namespace {
 
-constexpr int modelviewStackDepth = 32;  // the GL's minimum depths
-constexpr int projectionStackDepth = 2;
+constexpr int maxStackDepth = 32;  // the GL's minimum depth of the model-view stack
 constexpr GLenum glLess = 0x0201;  // the depth test's default comparison
 
+// A matrix stack, column-major matrices as the GL keeps them. A push on a full stack and a pop of
+// the last matrix change nothing, as in the GL.
+struct MatrixStack {
+    float matrices[maxStackDepth][16] = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    int depth = maxStackDepth;
+    int top = 0;  // the current matrix's place
+
+    float* current() { return matrices[top]; }
+    const float* current() const { return matrices[top]; }
+    void push() {
+        if (top + 1 < depth) {
+            std::memcpy(matrices[top + 1], matrices[top], sizeof matrices[top]);
+            ++top;
+        }
+    }
+    void pop() {
+        if (top > 0) {
+            --top;
+        }
+    }
+};
+
+// Light 0 as toytown sets it: ambient and diffuse, and a position in eye coordinates, carried there
+// by the model-view matrix of the moment it was given.
 struct Light {
     float ambient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     float diffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    float specular[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    float position[4] = {0.0f, 0.0f, 1.0f, 0.0f};  // in eye coordinates, as given under the model-view matrix
+    float position[4] = {0.0f, 0.0f, 1.0f, 0.0f};
 };
 
+// The material's specular colour stays the GL's default black, as nothing toytown calls can change
+// it, so no specular light shows, whatever the shininess.
 struct Material {
     float ambient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
     float diffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
-    float specular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     float emission[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    float shininess = 0.0f;
 };
 
 // The GL's state, with its defaults.
 struct GlState {
-    float modelview[modelviewStackDepth][16] = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
-    float projection[projectionStackDepth][16] = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
-    int modelviewTop = 0;
-    int projectionTop = 0;
+    MatrixStack modelview;
+    MatrixStack projection {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}, 2};  // the GL's minimum depth
     GLenum matrixMode = GL_MODELVIEW;
 
     float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -64,8 +84,7 @@ struct GlState {
 
 GlState state;
 
-// The primitive being assembled, and the triangles waiting for WebGL: clip position and colour.
-constexpr int floatsPerVertex = 8;
+// The primitive being assembled, and the triangles waiting for WebGL.
 constexpr int batchVertices = 3 * 4096;
 float batch[batchVertices * floatsPerVertex];
 int batchCount = 0;
@@ -91,10 +110,25 @@ void multiply(const float a[16], const float b[16], float result[16]) {
     std::memcpy(result, product, sizeof product);
 }
 
-float* currentMatrix() {
+// The point (x, y, z, w) carried by the matrix m.
+void transformPoint(const float m[16], float x, float y, float z, float w, float result[4]) {
+    for (int k = 0; k < 4; ++k) {
+        result[k] = m[k] * x + m[4 + k] * y + m[8 + k] * z + m[12 + k] * w;
+    }
+}
+
+float dot3(const float a[3], const float b[3]) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+// The stack glMatrixMode chose, and its top matrix, which every matrix call changes.
+MatrixStack& currentStack() {
+    return state.matrixMode == GL_PROJECTION ? state.projection : state.modelview;
+}
+
+float* matrixToChange() {
     state.derivedValid = false;
-    return state.matrixMode == GL_PROJECTION ? state.projection[state.projectionTop]
-                                             : state.modelview[state.modelviewTop];
+    return currentStack().current();
 }
 
 // The inverse transpose of the model-view's upper 3 x 3, which normals are carried by; a singular
@@ -124,9 +158,8 @@ void deriveFromMatrices() {
     if (state.derivedValid) {
         return;
     }
-    const float* modelview = state.modelview[state.modelviewTop];
-    multiply(state.projection[state.projectionTop], modelview, state.modelviewProjection);
-    deriveNormalMatrix(modelview, state.normalMatrix);
+    multiply(state.projection.current(), state.modelview.current(), state.modelviewProjection);
+    deriveNormalMatrix(state.modelview.current(), state.normalMatrix);
     state.derivedValid = true;
 }
 
@@ -135,17 +168,13 @@ float clamp01(float value) {
 }
 
 // The lighting equation of OpenGL 1.x for light 0 with an infinite viewer and one-sided lighting:
-// emission, the material's ambient under the global ambient, and light 0's ambient, diffuse and
-// specular terms. The normal is used as the model-view carries it, not renormalised (GL_NORMALIZE
-// is off), so a scaled solid is lit more or less strongly than its colour.
+// emission, the material's ambient under the global ambient, and light 0's ambient and diffuse
+// terms. The normal is used as the model-view carries it, not renormalised (GL_NORMALIZE is off), so
+// a scaled solid is lit more or less strongly than its colour.
 void lightVertex(const float objectPosition[3], const float objectNormal[3], float colour[4]) {
     const Material& material = state.material;
     const float* n = state.normalMatrix;
-    const float normal[3] = {
-        n[0] * objectNormal[0] + n[1] * objectNormal[1] + n[2] * objectNormal[2],
-        n[3] * objectNormal[0] + n[4] * objectNormal[1] + n[5] * objectNormal[2],
-        n[6] * objectNormal[0] + n[7] * objectNormal[1] + n[8] * objectNormal[2],
-    };
+    const float normal[3] = {dot3(n, objectNormal), dot3(n + 3, objectNormal), dot3(n + 6, objectNormal)};
     for (int k = 0; k < 3; ++k) {
         colour[k] = material.emission[k] + material.ambient[k] * state.globalAmbient[k];
     }
@@ -153,23 +182,18 @@ void lightVertex(const float objectPosition[3], const float objectNormal[3], flo
         const Light& light = state.light;
         float towardLight[3] = {light.position[0], light.position[1], light.position[2]};
         if (light.position[3] != 0.0f) {
-            const float* m = state.modelview[state.modelviewTop];
-            const float* p = objectPosition;
+            float eye[4];
+            transformPoint(state.modelview.current(), objectPosition[0], objectPosition[1], objectPosition[2], 1.0f,
+                           eye);
             for (int k = 0; k < 3; ++k) {
-                const float eye = m[k] * p[0] + m[4 + k] * p[1] + m[8 + k] * p[2] + m[12 + k];
-                towardLight[k] = light.position[k] / light.position[3] - eye;
+                towardLight[k] = light.position[k] / light.position[3] - eye[k];
             }
         }
         normalize3(towardLight);
-        float halfway[3] = {towardLight[0], towardLight[1], towardLight[2] + 1.0f};
-        normalize3(halfway);
-        const float diffuse = normal[0] * towardLight[0] + normal[1] * towardLight[1] + normal[2] * towardLight[2];
-        const float facing = normal[0] * halfway[0] + normal[1] * halfway[1] + normal[2] * halfway[2];
+        const float diffuse = dot3(normal, towardLight);
         const float lit = diffuse > 0.0f ? diffuse : 0.0f;
-        const float specular = diffuse > 0.0f && facing > 0.0f ? std::pow(facing, material.shininess) : 0.0f;
         for (int k = 0; k < 3; ++k) {
-            colour[k] += material.ambient[k] * light.ambient[k] + lit * material.diffuse[k] * light.diffuse[k] +
-                         specular * material.specular[k] * light.specular[k];
+            colour[k] += material.ambient[k] * light.ambient[k] + lit * material.diffuse[k] * light.diffuse[k];
         }
     }
     for (int k = 0; k < 3; ++k) {
@@ -197,13 +221,6 @@ void rasterStateChanging() {
     flushDrawing();
 }
 
-void pushMatrix(float (*stack)[16], int& top, int depth) {
-    if (top + 1 < depth) {
-        std::memcpy(stack[top + 1], stack[top], sizeof stack[top]);
-        ++top;
-    }
-}
-
 void copy4(float to[4], const GLfloat* from) {
     std::memcpy(to, from, 4 * sizeof(float));
 }
@@ -211,7 +228,7 @@ void copy4(float to[4], const GLfloat* from) {
 }  // namespace
 
 void normalize3(float v[3]) {
-    const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    const float length = std::sqrt(dot3(v, v));
     if (length > 0.0f) {
         v[0] /= length;
         v[1] /= length;
@@ -220,7 +237,7 @@ void normalize3(float v[3]) {
 }
 
 void multiplyCurrentMatrix(const float m[16]) {
-    float* current = currentMatrix();
+    float* current = matrixToChange();
     multiply(current, m, current);
 }
 
@@ -237,16 +254,14 @@ void emitVertex(const float position[3], const float normal[3]) {
         return;
     }
     float* vertex = pending[pendingCount];
-    const float* m = state.modelviewProjection;
-    for (int k = 0; k < 4; ++k) {
-        vertex[k] = m[k] * position[0] + m[4 + k] * position[1] + m[8 + k] * position[2] + m[12 + k];
-    }
+    transformPoint(state.modelviewProjection, position[0], position[1], position[2], 1.0f, vertex);
+    float* colour = vertex + positionFloats;
     if (state.lighting) {
-        lightVertex(position, normal, vertex + 4);
+        lightVertex(position, normal, colour);
     } else {
         // The vertex colour is clamped: glColor3f(128, 64, 0) shows as full yellow.
-        for (int k = 0; k < 4; ++k) {
-            vertex[4 + k] = clamp01(state.colour[k]);
+        for (int k = 0; k < colourFloats; ++k) {
+            colour[k] = clamp01(state.colour[k]);
         }
     }
     ++pendingCount;
@@ -356,35 +371,27 @@ void glMatrixMode(GLenum mode) {
 }
 
 void glLoadIdentity(void) {
-    identity(currentMatrix());
+    identity(matrixToChange());
 }
 
-// A push on a full stack and a pop of the last matrix change nothing, as in the GL.
 void glPushMatrix(void) {
-    if (state.matrixMode == GL_PROJECTION) {
-        pushMatrix(state.projection, state.projectionTop, projectionStackDepth);
-    } else {
-        pushMatrix(state.modelview, state.modelviewTop, modelviewStackDepth);
-    }
+    currentStack().push();
 }
 
 void glPopMatrix(void) {
-    int& top = state.matrixMode == GL_PROJECTION ? state.projectionTop : state.modelviewTop;
-    if (top > 0) {
-        --top;
-        state.derivedValid = false;
-    }
+    currentStack().pop();
+    state.derivedValid = false;
 }
 
 void glTranslatef(GLfloat x, GLfloat y, GLfloat z) {
-    float* m = currentMatrix();
-    for (int row = 0; row < 4; ++row) {
-        m[12 + row] = m[row] * x + m[4 + row] * y + m[8 + row] * z + m[12 + row];
-    }
+    float* m = matrixToChange();
+    float column[4];
+    transformPoint(m, x, y, z, 1.0f, column);
+    copy4(m + 12, column);
 }
 
 void glScalef(GLfloat x, GLfloat y, GLfloat z) {
-    float* m = currentMatrix();
+    float* m = matrixToChange();
     for (int row = 0; row < 4; ++row) {
         m[row] *= x;
         m[4 + row] *= y;
@@ -469,25 +476,16 @@ void glLightfv(GLenum light, GLenum pname, const GLfloat* params) {
         case GL_DIFFUSE:
             copy4(state.light.diffuse, params);
             break;
-        case GL_POSITION: {
+        case GL_POSITION:
             // Carried into eye coordinates by the model-view matrix of the moment.
-            const float* m = state.modelview[state.modelviewTop];
-            for (int k = 0; k < 4; ++k) {
-                state.light.position[k] =
-                    m[k] * params[0] + m[4 + k] * params[1] + m[8 + k] * params[2] + m[12 + k] * params[3];
-            }
+            transformPoint(state.modelview.current(), params[0], params[1], params[2], params[3], state.light.position);
             break;
-        }
         default:
             break;
     }
 }
 
-void glMaterialf(GLenum face, GLenum pname, GLfloat param) {
-    // Lighting is one-sided: the front material is the one used.
-    if (face == GL_FRONT_AND_BACK && pname == GL_SHININESS && param >= 0.0f && param <= 128.0f) {
-        state.material.shininess = param;
-    }
-}
+// The shininess shapes only the specular light, and the material has none (see Material).
+void glMaterialf(GLenum /*face*/, GLenum /*pname*/, GLfloat /*param*/) {}
 
 }  // extern "C"

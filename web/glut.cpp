@@ -42,7 +42,7 @@ void glutInitWindowSize(int width, int height) {
 void glutInitWindowPosition(int /*x*/, int /*y*/) {}
 
 int glutCreateWindow(const char* title) {
-    glut.windowOpen = toytownOpenCanvas(glut.width, glut.height, title) != 0;
+    glut.windowOpen = toytownOpenCanvas(glut.width, glut.height, title, positionFloats, colourFloats) != 0;
     glut.redisplay = true;
     return 1;
 }
@@ -62,6 +62,7 @@ void glutKeyboardFunc(void (*callback)(unsigned char, int, int)) {
 // Never returns, as GLUT's does: the frames go on in the browser's hands.
 void glutMainLoop(void) {
     if (glut.windowOpen) {
+        toytownListenForKeys();
         toytownRunFrames();
     }
     emscripten_exit_with_live_runtime();

@@ -4,19 +4,58 @@
 mergeInto(LibraryManager.library, {
   $toytownCanvas: {
     gl: null,
-    buffer: null,
-    position: 0,
-    colour: 0,
+    lost: false,  // while the browser has taken the context away
+    positionSize: 0,  // floats a vertex: its position, then its colour
+    colourSize: 0,
     pointerX: 0,
     pointerY: 0,
   },
 
-  toytownOpenCanvas__deps: ['$toytownCanvas'],
-  toytownOpenCanvas: function (width, height, title) {
+  // The shaders, the vertex buffer and the viewport: made when the canvas opens, and again when the
+  // browser gives a lost context back, with every object of the old one gone. False when the
+  // shaders do not build.
+  $toytownSetUpContext__deps: ['$toytownCanvas'],
+  $toytownSetUpContext: function (gl) {
+    var canvas = toytownCanvas;
+    function shader(type, source) {
+      var made = gl.createShader(type);
+      gl.shaderSource(made, source);
+      gl.compileShader(made);
+      return gl.getShaderParameter(made, gl.COMPILE_STATUS) ? made : null;
+    }
+    var vertex = shader(gl.VERTEX_SHADER,
+      'attribute vec4 position; attribute vec4 colour; varying vec4 shade;' +
+      'void main() { gl_Position = position; shade = colour; }');
+    var fragment = shader(gl.FRAGMENT_SHADER,
+      'precision highp float; varying vec4 shade; void main() { gl_FragColor = shade; }');
+    if (!vertex || !fragment) return false;
+    var program = gl.createProgram();
+    gl.attachShader(program, vertex);
+    gl.attachShader(program, fragment);
+    gl.linkProgram(program);
+    if (!gl.getProgramParameter(program, gl.LINK_STATUS)) return false;
+    gl.useProgram(program);
+    var stride = (canvas.positionSize + canvas.colourSize) * 4;
+    var position = gl.getAttribLocation(program, 'position');
+    var colour = gl.getAttribLocation(program, 'colour');
+    gl.enableVertexAttribArray(position);
+    gl.enableVertexAttribArray(colour);
+    // One buffer, bound for good: every batch of triangles is written into it.
+    gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+    gl.vertexAttribPointer(position, canvas.positionSize, gl.FLOAT, false, stride, 0);
+    gl.vertexAttribPointer(colour, canvas.colourSize, gl.FLOAT, false, stride, canvas.positionSize * 4);
+    gl.viewport(0, 0, gl.drawingBufferWidth, gl.drawingBufferHeight);
+    return true;
+  },
+
+  toytownOpenCanvas__deps: ['$toytownCanvas', '$toytownSetUpContext'],
+  toytownOpenCanvas: function (width, height, title, positionSize, colourSize) {
     document.title = UTF8ToString(title);
     var canvas = Module['canvas'];
     canvas.width = width;
     canvas.height = height;
+    toytownCanvas.positionSize = positionSize;
+    toytownCanvas.colourSize = colourSize;
     // As the desktop's window: no alpha to show the page through, no multisampling, a depth buffer.
     var gl = canvas.getContext('webgl', {
       alpha: false,
@@ -26,33 +65,23 @@ mergeInto(LibraryManager.library, {
       premultipliedAlpha: false,
       preserveDrawingBuffer: false,
     });
-    if (!gl) {
+    if (!gl || !toytownSetUpContext(gl)) {
       if (Module['noWebGL']) Module['noWebGL']();
       return 0;
     }
-    function shader(type, source) {
-      var s = gl.createShader(type);
-      gl.shaderSource(s, source);
-      gl.compileShader(s);
-      return s;
-    }
-    var program = gl.createProgram();
-    gl.attachShader(program, shader(gl.VERTEX_SHADER,
-      'attribute vec4 position; attribute vec4 colour; varying vec4 shade;' +
-      'void main() { gl_Position = position; shade = colour; }'));
-    gl.attachShader(program, shader(gl.FRAGMENT_SHADER,
-      'precision highp float; varying vec4 shade; void main() { gl_FragColor = shade; }'));
-    gl.linkProgram(program);
-    gl.useProgram(program);
-    toytownCanvas.position = gl.getAttribLocation(program, 'position');
-    toytownCanvas.colour = gl.getAttribLocation(program, 'colour');
-    gl.enableVertexAttribArray(toytownCanvas.position);
-    gl.enableVertexAttribArray(toytownCanvas.colour);
-    toytownCanvas.buffer = gl.createBuffer();
-    gl.bindBuffer(gl.ARRAY_BUFFER, toytownCanvas.buffer);
-    gl.vertexAttribPointer(toytownCanvas.position, 4, gl.FLOAT, false, 32, 0);
-    gl.vertexAttribPointer(toytownCanvas.colour, 4, gl.FLOAT, false, 32, 16);
-    gl.viewport(0, 0, width, height);
+    // A lost context comes back only when the page asks for it, by preventing the loss's default.
+    // Meanwhile the program runs on and nothing is drawn; the GL state it set lives on the GL side,
+    // so once the context is back the next frame is drawn as if it had never gone.
+    canvas.addEventListener('webglcontextlost', function (event) {
+      event.preventDefault();
+      toytownCanvas.lost = true;
+      if (Module['drawingLost']) Module['drawingLost']();
+    });
+    canvas.addEventListener('webglcontextrestored', function () {
+      if (!toytownSetUpContext(gl)) return;
+      toytownCanvas.lost = false;
+      if (Module['drawingRestored']) Module['drawingRestored']();
+    });
     toytownCanvas.gl = gl;
     return 1;
   },
@@ -60,7 +89,7 @@ mergeInto(LibraryManager.library, {
   toytownClear__deps: ['$toytownCanvas'],
   toytownClear: function (colour, depth, red, green, blue, alpha, depthValue) {
     var gl = toytownCanvas.gl;
-    if (!gl) return;
+    if (!gl || toytownCanvas.lost) return;
     gl.clearColor(red, green, blue, alpha);
     gl.clearDepth(depthValue);
     gl.clear((colour ? gl.COLOR_BUFFER_BIT : 0) | (depth ? gl.DEPTH_BUFFER_BIT : 0));
@@ -69,7 +98,7 @@ mergeInto(LibraryManager.library, {
   toytownDrawTriangles__deps: ['$toytownCanvas'],
   toytownDrawTriangles: function (vertices, count, depthFunc, cullFace) {
     var gl = toytownCanvas.gl;
-    if (!gl) return;
+    if (!gl || toytownCanvas.lost) return;
     if (depthFunc) {
       gl.enable(gl.DEPTH_TEST);
       gl.depthFunc(depthFunc);
@@ -82,15 +111,16 @@ mergeInto(LibraryManager.library, {
     } else {
       gl.disable(gl.CULL_FACE);
     }
-    gl.bufferData(gl.ARRAY_BUFFER, HEAPF32.subarray(vertices >> 2, (vertices >> 2) + count * 8), gl.STREAM_DRAW);
+    var first = vertices >> 2, floats = count * (toytownCanvas.positionSize + toytownCanvas.colourSize);
+    gl.bufferData(gl.ARRAY_BUFFER, HEAPF32.subarray(first, first + floats), gl.STREAM_DRAW);
     gl.drawArrays(gl.TRIANGLES, 0, count);
   },
 
   // Keys by the character typed, whatever the keyboard's layout: '+' from Shift+= and from the keypad
   // alike. Escape, Enter, Backspace and Delete are the control characters GLUT gives for them; keys
   // with Ctrl, Alt or the system key are the browser's.
-  toytownRunFrames__deps: ['$toytownCanvas'],
-  toytownRunFrames: function () {
+  toytownListenForKeys__deps: ['$toytownCanvas'],
+  toytownListenForKeys: function () {
     var canvas = Module['canvas'];
     var named = { Escape: 27, Enter: 13, Backspace: 8, Delete: 127 };
     function character(event) {
@@ -118,6 +148,9 @@ mergeInto(LibraryManager.library, {
       canvas.focus();
     });
     canvas.focus();
+  },
+
+  toytownRunFrames: function () {
     function frame() {
       _toytownFrame();
       window.requestAnimationFrame(frame);
