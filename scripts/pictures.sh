@@ -2,7 +2,8 @@
 # Renders the README's pictures into docs/, toytown.png (by day) and toytown.gif (the orbit and the
 # first sunrise from the start), and the icons, packaging/icons/toytown-SIZE.png, with the program's
 # own scene code on a private Xvfb display; docs/icons.png shows the icons side by side, each at its
-# own size. The program's X11 window icon, src/app/window_icon.inc, is made with the icons.
+# own size. The program's X11 window icon, src/app/window_icon.inc, is made with the icons, and the web
+# page's icons as an app, web/icons/, with the same code.
 # docs/gnome.png shows GNOME Shell's overview with toytown started from its launcher, and
 # docs/web.png the web page in headless Chromium, the town on it as in docs/toytown.png.
 set -euo pipefail
@@ -26,7 +27,8 @@ build dev gnome_picture
 frames=$(mktemp -d)
 trap 'rm -rf "$frames"' EXIT
 on_private_display build-dev build-dev/tests/pictures "$frames"
-mkdir -p docs packaging/icons
+mkdir -p docs packaging/icons web/icons
+mv "$frames/toytown-192.png" "$frames/toytown-maskable-512.png" web/icons/
 cp "$frames/toytown.png" docs/toytown.png
 rm -f packaging/icons/toytown-*.png
 cp "$frames"/toytown-*.png packaging/icons/
@@ -51,4 +53,4 @@ convert "$frames/gnome.png" -crop 690x665+167+95 +repage -define png:exclude-chu
 web_zip=$(build_zip web build-web dist)
 /usr/bin/python3 -B tests/web/page_picture.py "$web_zip" "$frames/web.png"
 convert "$frames/web.png" -crop 1280x660+0+0 +repage -define png:exclude-chunks=date,time docs/web.png
-ls -l docs/toytown.png docs/toytown.gif docs/icons.png docs/gnome.png docs/web.png packaging/icons/
+ls -l docs/toytown.png docs/toytown.gif docs/icons.png docs/gnome.png docs/web.png packaging/icons/ web/icons/

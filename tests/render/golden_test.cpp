@@ -99,6 +99,15 @@ TEST_F(Golden, Icons) {
     }
 }
 
+// So are the web page's icons as an app.
+TEST_F(Golden, AppIcons) {
+    const std::string dir = std::string(TOYTOWN_APP_ICON_DIR) + "/";
+    const std::string plain = "toytown-" + std::to_string(appIconSize);
+    expectMatches(drawIcon(appIconSize), dir + plain + ".png", plain);
+    const std::string maskable = "toytown-maskable-" + std::to_string(maskableIconSize);
+    expectMatches(drawMaskableIcon(maskableIconSize), dir + maskable + ".png", maskable);
+}
+
 TEST_F(Golden, FromBelow) {
     scene.sunAngle = 1.2f;
     scene.cameraDistance = -150.0f;

@@ -17,6 +17,8 @@ struct View {
 // larger ones stand farther back, with the next house and a row of trees beside it.
 constexpr View small = {{-80, 40, 420}, {50, 80, 250}, 55};
 constexpr View large = {{-170, 95, 510}, {70, 80, 225}, 50};
+// tan(79 / 2) = tan(50 / 2) / 0.566: the large view, shrunk to the middle 56.6% of the picture.
+constexpr View maskable = {{-170, 95, 510}, {70, 80, 225}, 79};
 
 // Drawn twice: the sun's first daytime call switches the light on half-way through a frame.
 const Image& drawView(const View& view, int pixels) {
@@ -38,11 +40,10 @@ const Image& drawView(const View& view, int pixels) {
     return lastFrame();
 }
 
-}  // namespace
-
-Image drawIcon(int size) {
+// The view at size pixels a side, drawn at about 512 and reduced to it.
+Image drawReduced(const View& view, int size) {
     const int factor = size >= 512 ? 1 : 512 / size;
-    const Image& drawn = drawView(size <= 32 ? small : large, size * factor);
+    const Image& drawn = drawView(view, size * factor);
     Image icon;
     icon.width = size;
     icon.height = size;
@@ -63,4 +64,14 @@ Image drawIcon(int size) {
         }
     }
     return icon;
+}
+
+}  // namespace
+
+Image drawIcon(int size) {
+    return drawReduced(size <= 32 ? small : large, size);
+}
+
+Image drawMaskableIcon(int size) {
+    return drawReduced(maskable, size);
 }

@@ -13,3 +13,11 @@ constexpr int iconSizes[] = {16, 24, 32, 48, 64, 128, 256, 512};
 // of many samples, so edges stay smooth and thin parts keep their colour. Needs a current window,
 // which it resizes.
 Image drawIcon(int size);
+
+// The web page's icons as an app: the launcher's at 192 pixels too, and a maskable one, which home
+// screens crop to a circle or a rounded square. That one is the launcher's view drawn wider, so the
+// launcher's whole picture sits in its middle 56%, the square inside the circle of 80% that every
+// such crop keeps.
+constexpr int appIconSize = 192;
+constexpr int maskableIconSize = 512;
+Image drawMaskableIcon(int size);

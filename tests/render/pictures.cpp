@@ -1,7 +1,8 @@
 // pictures DIR: renders the README's pictures and the icons with the program's own scene
 // code into DIR: toytown.png, the town by day from the default orbit; frame-NNN.png, a run from the
 // start through the orbit and the first sunrise, for an animation; the icons, toytown-SIZE.png; and
-// window_icon.inc, the same icons as numbers for the program's X11 window icon.
+// window_icon.inc, the same icons as numbers for the program's X11 window icon; and the web page's
+// own icons as an app, toytown-192.png and toytown-maskable-512.png.
 #include <GL/freeglut.h>
 
 #include <cstdio>
@@ -79,6 +80,11 @@ int main(int argc, char** argv) {
         if (!writePng(dir + "/toytown-" + std::to_string(size) + ".png", drawIcon(size))) {
             return 1;
         }
+    }
+    if (!writePng(dir + "/toytown-" + std::to_string(appIconSize) + ".png", drawIcon(appIconSize)) ||
+        !writePng(dir + "/toytown-maskable-" + std::to_string(maskableIconSize) + ".png",
+                  drawMaskableIcon(maskableIconSize))) {
+        return 1;
     }
     return writeWindowIcon(dir + "/window_icon.inc") ? 0 : 1;
 }
