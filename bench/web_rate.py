@@ -57,7 +57,7 @@ def main():
     folder = tempfile.mkdtemp(prefix="toytown-bench-web-")
     try:
         page = unpack(web_zip, folder)
-        server = PageServer(page)
+        server = PageServer(page, watch=False)  # the page's own frames, not held
         counter = os.path.abspath(os.path.join(build, "libswap_counter.so"))
         desktop, web = [], []
         for round_ in range(rounds):
@@ -81,7 +81,7 @@ def main():
         total = [0, 0]
         with zipfile.ZipFile(web_zip) as z:
             for name in sorted(z.namelist()):
-                if name.endswith(("index.html", ".js", "-32.png")):  # the page, its script, its favicon
+                if not name.endswith(("/", "LICENSE.txt")):  # the page fetches, and its worker keeps, the rest
                     data = z.read(name)
                     size = (len(data), len(gzip.compress(data, 9)))
                     total = [total[0] + size[0], total[1] + size[1]]

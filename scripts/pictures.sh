@@ -5,7 +5,8 @@
 # own size. The program's X11 window icon, src/app/window_icon.inc, is made with the icons, and the web
 # page's icons as an app, web/icons/, with the same code.
 # docs/gnome.png shows GNOME Shell's overview with toytown started from its launcher, and
-# docs/web.png the web page in headless Chromium, the town on it as in docs/toytown.png.
+# docs/web.png and docs/web-phone.png the web page in headless Chromium, in a desktop's window and on a
+# phone, the town on it as in docs/toytown.png.
 set -euo pipefail
 # shellcheck source=scripts/lib/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
@@ -51,6 +52,8 @@ TMPDIR=$frames build-dev/tests/gnome_picture "$frames/gnome.png"
 convert "$frames/gnome.png" -crop 690x665+167+95 +repage -define png:exclude-chunks=date,time docs/gnome.png
 # The page and what is beside it, as a visitor sees it in a window 1280 pixels wide.
 web_zip=$(build_zip web build-web dist)
-/usr/bin/python3 -B tests/web/page_picture.py "$web_zip" "$frames/web.png"
+/usr/bin/python3 -B tests/web/page_picture.py "$web_zip" "$frames/web.png" "$frames/web-phone.png"
 convert "$frames/web.png" -crop 1280x660+0+0 +repage -define png:exclude-chunks=date,time docs/web.png
-ls -l docs/toytown.png docs/toytown.gif docs/icons.png docs/gnome.png docs/web.png packaging/icons/ web/icons/
+# The phone's screen at half its device pixels: as large as it looks in the hand.
+convert "$frames/web-phone.png" -resize 50% -define png:exclude-chunks=date,time docs/web-phone.png
+ls -l docs/toytown.png docs/toytown.gif docs/icons.png docs/gnome.png docs/web.png docs/web-phone.png packaging/icons/ web/icons/

@@ -3,14 +3,17 @@ through its own remote protocol, as far as the web tests need: open a page with 
 the page's own, evaluate JavaScript in it, type keys as the keyboard does, and tell what the page said
 on its console and which addresses it asked for.
 
-- Chromium (Debian's chromium), headless, WebGL on SwiftShader, over the DevTools protocol.
+- Chromium (Debian's chromium), headless, WebGL on SwiftShader, over the DevTools protocol; it can
+  also stand for a phone: its screen, touch, and fingers on the page.
 - Firefox (Debian's firefox-esr) on the test's X display (it has no WebGL headless without one), over
   WebDriver BiDi, which it speaks itself.
 - WebKit, Safari's engine (WebKitGTK's MiniBrowser through Debian's WebKitWebDriver), on the test's X
   display, over classic WebDriver. It cannot run a script before the page's own, so the test's server
-  puts the script at the top of the page it serves it (see pages.py).
+  puts the script at the top of the page it serves (see pages.py).
 
-Each keeps its profile, caches and temporary files in the folder it is given, and ends with close().
+Each browser picks a free port itself and keeps it (the test reads which), keeps its profile, caches
+and temporary files in the folder it is given, and ends with close(). Every wait has a time limit and
+names what it waited for.
 """
 
 import base64
@@ -20,20 +23,17 @@ import json
 import os
 import shutil
 import signal
-import socket
 import subprocess
 import tempfile
 import time
+import urllib.error
 import urllib.request
 import zlib
 
 import websocket  # Debian's python3-websocket
 
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+# How long a browser may take to answer one command; a frame of the town is read back in well under.
+COMMAND_SECONDS = 120
 
 
 def wait_for(condition, seconds, what):
@@ -46,6 +46,26 @@ def wait_for(condition, seconds, what):
         if time.monotonic() > end:
             raise TimeoutError(f"{what} did not come within {seconds} s")
         time.sleep(0.05)
+
+
+def listening_port(pid):
+    """The TCP port the process pid listens on, read from /proc: a server started on port 0 picks a free
+    one itself and binds it at once, so no other test can take it in between."""
+    inodes = set()
+    for fd in glob.glob(f"/proc/{pid}/fd/*"):
+        try:
+            target = os.readlink(fd)
+        except OSError:
+            continue
+        if target.startswith("socket:["):
+            inodes.add(target[8:-1])
+    for table in ("/proc/net/tcp", "/proc/net/tcp6"):
+        with open(table) as f:
+            for line in f.readlines()[1:]:
+                fields = line.split()
+                if fields[3] == "0A" and fields[9] in inodes:  # 0A: listening
+                    return int(fields[1].rsplit(":", 1)[1], 16)
+    return None
 
 
 def private_environment(folder, temporary):
@@ -71,8 +91,8 @@ class Browser:
         self.temporary = tempfile.mkdtemp(prefix="toytown-web-", dir="/tmp")
         self.env = private_environment(folder, self.temporary)
         self.process = None
-        self.console = []  # what the page said: console calls, errors, exceptions
-        self.requests = []  # every address the page asked for
+        self.console = []  # what the engine saw the page say: console calls, errors, exceptions
+        self.requests = []  # every address the engine saw the page ask for
         try:
             self.launch(*options)
         except BaseException:
@@ -87,6 +107,10 @@ class Browser:
         self.log = open(os.path.join(self.folder, f"{self.name}.log"), "wb")
         self.process = subprocess.Popen(command, env=self.env, stdout=self.log, stderr=subprocess.STDOUT,
                                         start_new_session=True)
+
+    def port(self, what):
+        """The port the browser (or its driver) listens on, once it does."""
+        return wait_for(lambda: self.process.poll() is None and listening_port(self.process.pid), 60, what)
 
     def close(self):
         if self.process and self.process.poll() is None:
@@ -105,23 +129,29 @@ class Browser:
             self.log.close()
         shutil.rmtree(self.temporary, ignore_errors=True)
 
-    # The value of a JavaScript expression in the page, as JSON gives it back.
+    # The value of a JavaScript expression in the page, as JSON gives it back (a promise's value
+    # once it settles).
     def evaluate(self, expression):
         raise NotImplementedError
 
-    def open(self, url, preload):
+    def open(self, url, preload=None):
         raise NotImplementedError
 
     # One key typed: what KeyboardEvent.key says, the physical key (KeyboardEvent.code) and whether
-    # Shift is held for it.
+    # Shift is held for it. Returns how many key events the page sees.
     def type_key(self, key, code, shift=False):
         raise NotImplementedError
 
     def step(self):
-        """Releases the frame the page asked for; what it drew, as (width, height, RGB bytes)."""
+        """Releases the frame the page asked for. Returns how many frames that ran (one, unless the
+        page is at fault), the keys that reached the window before it, and what it drew, as
+        (width, height, RGB bytes), or None while the page has no WebGL context."""
         reply = self.evaluate("window.toytownTest.step()")
-        width, height, data = reply.split(" ", 2)
-        return int(width), int(height), zlib.decompress(base64.b64decode(data))
+        frame = None
+        if reply["frame"] != "lost":
+            width, height, data = reply["frame"].split(" ", 2)
+            frame = int(width), int(height), zlib.decompress(base64.b64decode(data))
+        return reply["frames"], reply["keys"], frame
 
     def wait_for_frame_request(self, seconds=60):
         wait_for(lambda: self.evaluate("window.toytownTest ? window.toytownTest.waiting() : 0"), seconds,
@@ -130,6 +160,14 @@ class Browser:
     def keys_seen(self):
         return self.evaluate("window.toytownTest.keysSeen()")
 
+    def said(self):
+        """Everything the page said, as the engine saw it and as the page's own watch noted it."""
+        return self.console + self.evaluate("window.toytownTest.said()")
+
+    def fetched(self):
+        """Every address the page asked for, as the engine saw it and as the page's own watch noted it."""
+        return self.requests + self.evaluate("window.toytownTest.fetched()")
+
 
 class SocketBrowser(Browser):
     """A browser driven over a WebSocket with numbered commands (the DevTools protocol, WebDriver
@@ -137,11 +175,23 @@ class SocketBrowser(Browser):
 
     close_command = None  # the command that ends the browser, named by each protocol
 
+    def receive(self, end, what):
+        """The browser's next message, before the monotonic time end."""
+        left = end - time.monotonic()
+        if left <= 0:
+            raise TimeoutError(f"{self.name}: {what} did not come within {COMMAND_SECONDS} s")
+        self.socket.settimeout(left)
+        try:
+            return json.loads(self.socket.recv())
+        except websocket.WebSocketTimeoutException:
+            raise TimeoutError(f"{self.name}: {what} did not come within {COMMAND_SECONDS} s") from None
+
     def call(self, method, **params):
         number = next(self.ids)
         self.socket.send(json.dumps({"id": number, "method": method, "params": params}))
+        end = time.monotonic() + COMMAND_SECONDS
         while True:
-            message = json.loads(self.socket.recv())
+            message = self.receive(end, f"the reply to {method}")
             if message.get("id") != number:
                 self.note(message)
             elif self.error(message):
@@ -151,8 +201,9 @@ class SocketBrowser(Browser):
 
     def close(self):
         try:
+            self.socket.settimeout(10)
             self.call(self.close_command)
-        except Exception:  # already gone: close() ends what is left
+        except Exception:  # already gone, or not answering: close() ends what is left
             pass
         super().close()
 
@@ -177,6 +228,7 @@ class Chromium(SocketBrowser):
         self.ids = itertools.count(1)
         self.events = []
         self.contexts = {}  # execution context id: frame id, for each frame's page
+        self.screen = {"width": 1280, "height": 800, "deviceScaleFactor": 1, "mobile": False}
         profile = os.path.join(self.folder, "profile")
         flags = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
                  # Nothing fetched but the page: no updates, no sync, no first-run pages.
@@ -190,9 +242,10 @@ class Chromium(SocketBrowser):
         port_file = os.path.join(profile, "DevToolsActivePort")
         port = wait_for(lambda: os.path.exists(port_file) and open(port_file).read().split("\n")[0], 60,
                         "Chromium's DevTools port")
-        targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list"))
+        with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list", timeout=COMMAND_SECONDS) as reply:
+            targets = json.load(reply)
         page = next(t for t in targets if t["type"] == "page")
-        self.socket = websocket.create_connection(page["webSocketDebuggerUrl"], timeout=120,
+        self.socket = websocket.create_connection(page["webSocketDebuggerUrl"], timeout=COMMAND_SECONDS,
                                                   suppress_origin=True)
         for domain in ("Page", "Runtime", "Log", "Network"):
             self.call(f"{domain}.enable")
@@ -218,18 +271,32 @@ class Chromium(SocketBrowser):
         elif method == "Runtime.executionContextDestroyed":
             self.contexts.pop(params["executionContextId"], None)
 
+    def emulate(self, width, height, mobile=False, touch=False, scale=1):
+        """The screen the page is shown on from the next page opened: a phone's, with touch, or a
+        desktop's window, in CSS pixels."""
+        self.screen = {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": mobile}
+        self.call("Emulation.setTouchEmulationEnabled", enabled=touch, maxTouchPoints=5 if touch else 1)
+
     def open(self, url, preload=None):
-        self.call("Emulation.setDeviceMetricsOverride", width=1280, height=800, deviceScaleFactor=1, mobile=False)
+        self.call("Emulation.setDeviceMetricsOverride", **self.screen)
         if preload:
             self.call("Page.addScriptToEvaluateOnNewDocument", source=preload)
+        self.navigate("Page.navigate", url=url)
+
+    def reload(self):
+        self.navigate("Page.reload")
+
+    def navigate(self, method, **params):
         self.events.clear()
-        self.call("Page.navigate", url=url)
+        self.call(method, **params)
+        end = time.monotonic() + COMMAND_SECONDS
         while "Page.loadEventFired" not in self.events:
-            self.note(json.loads(self.socket.recv()))
+            self.note(self.receive(end, "the page's load event"))
 
     def evaluate(self, expression, context=None):
         where = {"contextId": context} if context else {}
-        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True, **where)
+        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True,
+                           userGesture=True, **where)
         if "exceptionDetails" in result:
             raise RuntimeError(f"{expression}: {result['exceptionDetails']}")
         return result["result"].get("value")
@@ -250,19 +317,28 @@ class Chromium(SocketBrowser):
         main = self.call("Page.getFrameTree")["frameTree"]["frame"]["id"]
         return next((c for c, frame in self.contexts.items() if frame != main), None)
 
+    def box(self, selector):
+        """Where an element of the page is, as x, y, width and height in CSS pixels."""
+        return self.evaluate(f"(r => [r.x, r.y, r.width, r.height])(document.querySelector({json.dumps(selector)})"
+                             ".getBoundingClientRect())")
+
     def centre_of(self, selector):
-        box = self.evaluate(f"(r => [r.x, r.y, r.width, r.height])(document.querySelector({json.dumps(selector)})"
-                            ".getBoundingClientRect())")
-        return box[0] + box[2] / 2, box[1] + box[3] / 2
+        x, y, width, height = self.box(selector)
+        return x + width / 2, y + height / 2
 
     def click_at(self, x, y):
         for kind in ("mousePressed", "mouseReleased"):
             self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
 
+    def touch(self, kind, fingers):
+        """Fingers on the touch screen: kind is touchStart, touchMove or touchEnd, fingers a list of
+        (finger id, x, y) for those on the screen afterwards (for touchEnd, those that stay)."""
+        points = [{"id": finger, "x": x, "y": y, "radiusX": 10, "radiusY": 10} for finger, x, y in fingers]
+        self.call("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+
     def screenshot(self):
         """What the browser shows of the page, as PNG."""
         return base64.b64decode(self.call("Page.captureScreenshot", format="png")["data"])
-
 
 
 def webdriver_keys(key, code, shift):
@@ -295,10 +371,10 @@ class Firefox(SocketBrowser):
         with open(os.path.join(profile, "user.js"), "w") as f:
             for name, value in prefs.items():
                 f.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
-        port = free_port()
         self.start(["firefox-esr", "--headless", "--no-remote", "--profile", profile,
-                    f"--remote-debugging-port={port}", "about:blank"])
-        self.socket = wait_for(lambda: self.connect(port), 60, "Firefox's WebDriver BiDi port")
+                    "--remote-debugging-port=0", "about:blank"])
+        port = self.port("Firefox's WebDriver BiDi port")
+        self.socket = wait_for(lambda: self.connect(port), 60, "a connection to Firefox's WebDriver BiDi port")
         self.call("session.new", capabilities={})
         self.context = self.call("browsingContext.getTree")["contexts"][0]["context"]
         self.call("session.subscribe", events=["log.entryAdded", "network.beforeRequestSent"])
@@ -306,7 +382,8 @@ class Firefox(SocketBrowser):
     @staticmethod
     def connect(port):
         try:
-            return websocket.create_connection(f"ws://127.0.0.1:{port}/session", timeout=120, suppress_origin=True)
+            return websocket.create_connection(f"ws://127.0.0.1:{port}/session", timeout=COMMAND_SECONDS,
+                                               suppress_origin=True)
         except (ConnectionError, OSError, websocket.WebSocketException):
             return None
 
@@ -328,57 +405,63 @@ class Firefox(SocketBrowser):
 
     def evaluate(self, expression):
         result = self.call("script.evaluate", expression=expression, target={"context": self.context},
-                           awaitPromise=True, resultOwnership="none")
+                           awaitPromise=True, resultOwnership="none", userActivation=True)
         if result.get("type") == "exception":
             raise RuntimeError(f"{expression}: {result['exceptionDetails'].get('text')}")
         return self.value(result["result"])
 
-    @staticmethod
-    def value(remote):
-        if remote["type"] in ("undefined", "null"):
+    @classmethod
+    def value(cls, remote):
+        """A value of WebDriver BiDi's serialisation as Python's."""
+        kind, value = remote["type"], remote.get("value")
+        if kind in ("undefined", "null"):
             return None
-        return remote.get("value")
+        if kind == "array":
+            return [cls.value(item) for item in value]
+        if kind == "object":
+            return {key if isinstance(key, str) else cls.value(key): cls.value(item) for key, item in value}
+        return value
 
     def type_key(self, key, code, shift=False):
         actions, presses = webdriver_keys(key, code, shift)
         self.call("input.performActions", context=self.context, actions=actions)
         return presses
 
+    def resize(self, width, height):
+        """The page's viewport at this size, in CSS pixels."""
+        self.call("browsingContext.setViewport", context=self.context, viewport={"width": width, "height": height})
 
 
 class WebKit(Browser):
     name = "webkit"
 
     def launch(self):
-        port = free_port()
-        self.start(["WebKitWebDriver", f"--port={port}", "--host=127.0.0.1"])
-        self.address = f"http://127.0.0.1:{port}"
-        wait_for(lambda: self.alive(), 60, "WebKitWebDriver")
+        self.start(["WebKitWebDriver", "--port=0", "--host=127.0.0.1"])
+        self.address = f"http://127.0.0.1:{self.port('WebKitWebDriver')}"
         # WebKitGTK's own small browser, in the library's folder for the machine's architecture.
         binary = glob.glob("/usr/lib/*/webkit2gtk-4.1/MiniBrowser")[0]
         capabilities = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {
             "binary": binary, "args": ["--automation"]}}}}
         self.session = self.request("POST", "/session", capabilities)["sessionId"]
 
-    def alive(self):
-        try:
-            self.request("GET", "/status")
-            return True
-        except OSError:
-            return False
-
     def request(self, method, path, body=None):
         data = json.dumps(body).encode() if body is not None else None
         request = urllib.request.Request(self.address + path, data=data, method=method,
                                          headers={"Content-Type": "application/json"})
-        with urllib.request.urlopen(request, timeout=120) as reply:
-            return json.load(reply).get("value")
+        try:
+            with urllib.request.urlopen(request, timeout=COMMAND_SECONDS) as reply:
+                return json.load(reply).get("value")
+        except TimeoutError:
+            raise TimeoutError(f"webkit: the reply to {method} {path} did not come within {COMMAND_SECONDS} s") from None
+        except urllib.error.HTTPError as error:
+            raise RuntimeError(f"webkit: {method} {path}: {error.read().decode(errors='replace')[:500]}") from None
 
     def open(self, url, preload=None):
         # The server that serves the page puts the preload at its top (pages.py).
         self.request("POST", f"/session/{self.session}/url", {"url": url})
 
     def evaluate(self, expression):
+        # WebDriver waits for a promise to settle, as the other engines do.
         return self.request("POST", f"/session/{self.session}/execute/sync",
                             {"script": f"return ({expression});", "args": []})
 
@@ -386,6 +469,10 @@ class WebKit(Browser):
         actions, presses = webdriver_keys(key, code, shift)
         self.request("POST", f"/session/{self.session}/actions", {"actions": actions})
         return presses
+
+    def resize(self, width, height):
+        """The browser's window at this size, in CSS pixels."""
+        self.request("POST", f"/session/{self.session}/window/rect", {"width": width, "height": height})
 
     def close(self):
         try:
