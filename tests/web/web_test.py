@@ -13,24 +13,25 @@ helper then sends SIGTERM); its own folder, under TMPDIR, stays when it fails, f
 """
 
 import argparse
+import os
 import shutil
 import signal
 import sys
 import tempfile
-import os
 
 import app_test
 import controls_test
 import frames_test
 import page_test
 import screens_test
-from browsers import ENGINES
+from browsers import ENGINES, Browser
 
 TESTS = {"page": page_test, "frames": frames_test, "controls": controls_test, "screens": screens_test,
          "app": app_test}
 
 
 def ended(number, _frame):
+    Browser.hurry = True
     raise SystemExit(f"ended by signal {number}")
 
 
