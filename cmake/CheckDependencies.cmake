@@ -6,7 +6,8 @@
 
 option(TOYTOWN_ALL_TESTS "Stop configure when any group of tests would be left out" OFF)
 
-set(toytown_missing)     # what the group being looked at lacks
+set(toytown_missing)     # what the group being looked at lacks: Debian packages
+set(toytown_unmade)      # and what the project's scripts make
 set(toytown_left_out)    # "group: packages" for each group left out
 set(toytown_all_missing)
 
@@ -30,19 +31,31 @@ macro(toytown_need_file pattern package)
   toytown_need(toytown_found_files ${package})
 endmacro()
 
+# toytown_need_made(VARIABLE WHAT): a file the project's scripts make, named to configure in VARIABLE.
+macro(toytown_need_made variable what)
+  if(NOT ${variable})
+    list(APPEND toytown_unmade "${variable}, ${what}")
+  endif()
+endmacro()
+
 # toytown_group(NAME): closes a group, whose needs were named just before. TOYTOWN_TESTS_<NAME> says
 # whether it is built.
 macro(toytown_group name)
-  if(toytown_missing)
+  if(toytown_missing OR toytown_unmade)
     list(REMOVE_DUPLICATES toytown_missing)
     list(JOIN toytown_missing " " toytown_list)
-    list(APPEND toytown_left_out "${name}: ${toytown_list}")
+    list(JOIN toytown_unmade " and " toytown_made_list)
+    if(toytown_list AND toytown_made_list)
+      string(APPEND toytown_list " and ")
+    endif()
+    list(APPEND toytown_left_out "${name}: ${toytown_list}${toytown_made_list}")
     list(APPEND toytown_all_missing ${toytown_missing})
     set(TOYTOWN_TESTS_${name} OFF)
   else()
     set(TOYTOWN_TESTS_${name} ON)
   endif()
   set(toytown_missing)
+  set(toytown_unmade)
 endmacro()
 
 # What a group of tests that draws with Mesa on an X display of its own needs, and one that also
@@ -152,10 +165,13 @@ elseif(BUILD_TESTING)
     toytown_group(arm64)
   endif()
 
-  # The web page in the browsers people use, beside the desktop program, when the test command has
-  # made the web zip. The tests run on Debian's Python, with Debian's numpy and websocket client: a
-  # python3 of another making, earlier on the PATH, would lack them.
-  if(TOYTOWN_WEB_ZIP)
+  # The web page in the browsers people use, beside the desktop program: the web zip, which
+  # scripts/web.sh makes, named in TOYTOWN_WEB_ZIP (not with TOYTOWN_WEB_TESTS off). The tests run on
+  # Debian's Python, with Debian's numpy and websocket client: a python3 of another making, earlier on
+  # the PATH, would lack them.
+  option(TOYTOWN_WEB_TESTS "Test the web zip in browsers" ON)
+  if(TOYTOWN_WEB_ZIP OR (TOYTOWN_ALL_TESTS AND TOYTOWN_WEB_TESTS))
+    toytown_need_made(TOYTOWN_WEB_ZIP "the zip scripts/web.sh makes")
     toytown_need_display()
     toytown_need_program(chromium chromium)
     toytown_need_program(firefox-esr firefox-esr)
@@ -167,8 +183,16 @@ elseif(BUILD_TESTING)
     toytown_group(web)
   endif()
 
-  # The Windows zip, when the test command has made one.
-  if(TOYTOWN_WINDOWS_ZIP)
+  # The Windows zip, which scripts/windows.sh makes, named in TOYTOWN_WINDOWS_ZIP; run under Wine,
+  # so only on an x86-64 machine, and not at all with TOYTOWN_WINDOWS_TESTS off.
+  if(CMAKE_HOST_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+    set(toytown_windows_default ON)
+  else()
+    set(toytown_windows_default OFF)
+  endif()
+  option(TOYTOWN_WINDOWS_TESTS "Test the Windows zip under Wine" ${toytown_windows_default})
+  if(TOYTOWN_WINDOWS_ZIP OR (TOYTOWN_ALL_TESTS AND TOYTOWN_WINDOWS_TESTS))
+    toytown_need_made(TOYTOWN_WINDOWS_ZIP "the zip scripts/windows.sh makes")
     toytown_need_display()
     toytown_need_program(wine wine)
     toytown_need_program(x86_64-w64-mingw32-objdump binutils-mingw-w64-x86-64)
@@ -190,8 +214,10 @@ if(toytown_left_out)
   list(REMOVE_DUPLICATES toytown_all_missing)
   list(JOIN toytown_all_missing " " toytown_packages)
   list(JOIN toytown_left_out "\n  " toytown_groups)
-  string(CONCAT toytown_summary "missing Debian packages, by group:\n  ${toytown_groups}\n"
-                "Install them all with: sudo apt-get install ${toytown_packages}")
+  string(CONCAT toytown_summary "missing, by group:\n  ${toytown_groups}\n")
+  if(toytown_packages)
+    string(APPEND toytown_summary "Install the Debian packages with: sudo apt-get install ${toytown_packages}")
+  endif()
   if(TOYTOWN_ALL_TESTS OR (BUILD_TESTING AND NOT TOYTOWN_TESTS_unit) OR
      (TOYTOWN_BUILD_BENCHMARKS AND NOT TOYTOWN_TESTS_benchmarks))
     message(FATAL_ERROR "The tests or benchmarks asked for cannot be built: ${toytown_summary}\n"

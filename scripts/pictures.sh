@@ -21,9 +21,10 @@ need gnome-shell gnome-shell
 need gdbus libglib2.0-bin
 need_web_tools
 install_missing
-build dev pictures
-build dev with_display
-build dev gnome_picture
+# Only the pictures' own programs, from the test build: the groups they are not in may be left out.
+for program in pictures with_display gnome_picture; do
+    build dev "$program" -DTOYTOWN_ALL_TESTS=OFF
+done
 
 frames=$(mktemp -d)
 trap 'rm -rf "$frames"' EXIT

@@ -65,7 +65,10 @@ if [ "$arm64" != 0 ]; then
     step "the arm64 unit tests' build" build arm64-dev ""
 fi
 # The benchmarks are built too, not run: so that they compile and clang-tidy sees them.
-step "the build with every test" build dev "" -DTOYTOWN_WINDOWS_ZIP="$zip" -DTOYTOWN_WEB_ZIP="$web_zip"
+windows_tests=ON
+[ "$windows" = 0 ] && windows_tests=OFF
+step "the build with every test" build dev "" -DTOYTOWN_WINDOWS_ZIP="$zip" -DTOYTOWN_WINDOWS_TESTS=$windows_tests \
+    -DTOYTOWN_WEB_ZIP="$web_zip"
 step "the tests" private_traces build-dev/tests/traces ctest --preset dev --parallel "$(cores)" "$@"
 if [ "$windows" != 0 ]; then
     step "the Windows unit tests under Wine" private_traces build-windows-dev/tests/traces ctest --preset windows-dev

@@ -43,6 +43,12 @@ names "$log" libgtest-dev libgmock-dev libx11-dev libxtst-dev libpng-dev libbenc
 log=$(configure_fails all "${hidden[@]}" -DBUILD_TESTING=ON -DTOYTOWN_ALL_TESTS=ON)
 names "$log" libx11-dev libxtst-dev libpng-dev
 grep -q libgtest-dev <<<"$log" && fail "GoogleTest is there, yet named: $log"
+# Every group asked for, the zips the web and Windows tests test must be named too, and what makes them.
+grep -q "^  web: .*TOYTOWN_WEB_ZIP, the zip scripts/web.sh makes" <<<"$log" || fail "the web zip is not asked for: $log"
+if [ "$(uname -m)" = x86_64 ]; then
+    grep -q "^  windows: .*TOYTOWN_WINDOWS_ZIP, the zip scripts/windows.sh makes" <<<"$log" ||
+        fail "the Windows zip is not asked for: $log"
+fi
 
 cmake -S "$source_dir" -B "$work/unit" "${hidden[@]}" -DBUILD_TESTING=ON >"$work/unit.log" 2>&1 ||
     fail "configure with GoogleTest alone failed: $(cat "$work/unit.log")"
