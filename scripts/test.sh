@@ -24,7 +24,8 @@ source scripts/lib/packages.sh
 source scripts/lib/build.sh
 source scripts/lib/sysroot.sh
 source scripts/lib/clean-debian.sh
-source scripts/lib/traces.sh
+source scripts/lib/run.sh
+take_environment
 
 windows=${TOYTOWN_WINDOWS:-1}
 arm64=1
@@ -41,9 +42,16 @@ need_debian_tools
 need_web_tools
 [ "$windows" != 0 ] && need_windows_tools
 [ "$arm64" != 0 ] && need_cross_tools arm64
-step "installing what the tests need" install_missing
-step "subordinate ids for building and testing in user namespaces" subordinate_ids
-step "the package's build dependencies" need_build_depends
+# Root's part first, all at once: the packages, the subordinate ids, and the run's namespace, in which
+# this script runs again as the user for the rest, with nothing left to install.
+if [ -z "${TOYTOWN_RUN:-}" ]; then
+    start_run build-run ./scripts/test.sh "$@"
+    exit
+fi
+if [ ${#missing[@]} -ne 0 ]; then
+    echo "FAILED on $(release_name): still missing after installing them: ${missing[*]}" >&2
+    exit 1
+fi
 [ "${CI:-}" = true ] && export TOYTOWN_SOAK_FRAMES=${TOYTOWN_SOAK_FRAMES:-100000}
 
 zip=""
@@ -69,15 +77,15 @@ windows_tests=ON
 [ "$windows" = 0 ] && windows_tests=OFF
 step "the build with every test" build dev "" -DTOYTOWN_WINDOWS_ZIP="$zip" -DTOYTOWN_WINDOWS_TESTS=$windows_tests \
     -DTOYTOWN_WEB_ZIP="$web_zip"
-step "the tests" private_traces build-dev/tests/traces ctest --preset dev --parallel "$(cores)" "$@"
+step "the tests" ctest --preset dev --parallel "$(cores)" "$@"
 if [ "$windows" != 0 ]; then
-    step "the Windows unit tests under Wine" private_traces build-windows-dev/tests/traces ctest --preset windows-dev
+    step "the Windows unit tests under Wine" ctest --preset windows-dev
 fi
 if [ "$arm64" != 0 ]; then
-    step "the arm64 unit tests under QEMU" private_traces build-arm64-dev/tests/traces ctest --preset arm64-dev
+    step "the arm64 unit tests under QEMU" ctest --preset arm64-dev
 fi
 
 if [ "${TOYTOWN_SANITIZERS:-1}" != 0 ]; then
     step "the build with the sanitizers" build sanitize ""
-    step "the tests under the sanitizers" private_traces build-sanitize/tests/traces ctest --preset sanitize --parallel "$(cores)"
+    step "the tests under the sanitizers" ctest --preset sanitize --parallel "$(cores)"
 fi

@@ -4,7 +4,7 @@
 # hold; "after" (the last) fails on anything the run left in HOME, in ~/.cache or in /tmp, and on any
 # process still running with the tests' HOME or TMPDIR, which it then ends.
 # Run by the test command, the suite sees /tmp and ~/.cache through overlays whose upper layers hold
-# just what it wrote there (TOYTOWN_TRACES, see private_traces in scripts/lib/traces.sh): "after" names
+# just what it wrote there (TOYTOWN_TRACES, see scripts/lib/run.sh): "after" names
 # each entry there, so that what other programs write meanwhile is no finding. Run by hand, it
 # compares what it noted with what is there now: in /tmp only toytown's entries, Wine servers'
 # folders and the locks of the X servers the suite started.

@@ -5,12 +5,11 @@
 # shellcheck source=scripts/lib/apt.sh
 source scripts/lib/apt.sh
 
-# subordinate_ids: sbuild, autopkgtest and mmdebstrap in unshare mode map the user onto a range of
-# subordinate ids of its own (/etc/subuid, /etc/subgid). A fresh machine has none for root: given
-# once, after the highest range there.
+# subordinate_ids [USER]: sbuild, autopkgtest and mmdebstrap in unshare mode map the user (USER, or
+# the one running this) onto a range of subordinate ids of its own (/etc/subuid, /etc/subgid). A fresh
+# machine has none for root: given once, after the highest range there.
 subordinate_ids() {
-    local user first sudo=()
-    user=$(id -un)
+    local user=${1:-$(id -un)} first sudo=()
     grep -q "^$user:" /etc/subuid 2>/dev/null && grep -q "^$user:" /etc/subgid 2>/dev/null && return 0
     first=$(cat /etc/subuid /etc/subgid 2>/dev/null | awk -F: 'BEGIN { end = 200000 } $2 + $3 > end { end = $2 + $3 } END { print end }')
     [ "$(id -u)" -ne 0 ] && sudo=(sudo)
@@ -49,7 +48,7 @@ chroot_tarball() {
 in_chroot() {
     local release=$1 tarball
     shift
-    subordinate_ids || return 1
+    subordinate_ids "$(id -un)" || return 1
     tarball=$(chroot_tarball "$release") || return 1
     case $1 in
         sbuild)
@@ -58,7 +57,36 @@ in_chroot() {
             ;;
         autopkgtest)
             # -U: the system carries no package lists until apt is updated.
-            "$@" -U -- unshare --release "$release" --arch "$(dpkg --print-architecture)" --tarball "$tarball"
+            local own status=0
+            own=$(own_ranges_unshare) || return 1
+            PATH=$own:$PATH "$@" -U -- unshare --release "$release" --arch "$(dpkg --print-architecture)" \
+                --tarball "$tarball" || status=$?
+            rm -rf "$own"
+            return "$status"
             ;;
     esac
+}
+
+# own_ranges_unshare: a folder holding an unshare that maps the user's own subordinate ranges where it
+# is asked for --map-auto, as autopkgtest's unshare backend asks. util-linux 2.38's (Debian 12's)
+# takes the first range in /etc/subuid and /etc/subgid, whoever asks: anyone but the first account
+# there fails ("newuidmap: uid range [1-65536) -> [100000-165535) not allowed"). The machine's own
+# files stay as they are.
+own_ranges_unshare() {
+    local dir user uids gids
+    user=$(id -un)
+    # As --map-auto maps them: the user's range from 1 on, 0 being the user itself.
+    uids=$(getsubids "$user" | awk '{ print $3 ",1," $4 - 1; exit }')
+    gids=$(getsubids -g "$user" | awk '{ print $3 ",1," $4 - 1; exit }')
+    if [ -z "$uids" ] || [ -z "$gids" ]; then
+        echo "$user has no subordinate ids in /etc/subuid and /etc/subgid" >&2
+        return 1
+    fi
+    dir=$(mktemp -d "${TMPDIR:-/tmp}/toytown-unshare-XXXXXX")
+    # shellcheck disable=SC2016  # the wrapper's own expansions
+    printf '%s\n' '#!/bin/sh' 'for argument; do' '    shift' '    if [ "$argument" = --map-auto ]; then' \
+        "        set -- \"\$@\" --map-users=$uids --map-groups=$gids" '    else' '        set -- "$@" "$argument"' \
+        '    fi' 'done' 'exec /usr/bin/unshare "$@"' >"$dir/unshare"
+    chmod +x "$dir/unshare"
+    echo "$dir"
 }
