@@ -20,7 +20,7 @@
 # TOYTOWN_RUN: "private" in the run's namespace, "plain" where none could be made (it then says why),
 # and TOYTOWN_TRACES, the overlays' layers.
 start_run() {
-    local folder=$1 uid user gid home status child sudo=()
+    local folder=$1 uid user gid home status child packages sudo=()
     shift
     uid=$(id -u)
     gid=$(id -g)
@@ -35,7 +35,9 @@ start_run() {
             return
         fi
         sudo=(sudo --)
-        echo "Asking sudo, once and now, for what the run needs of root: ${missing[*]:+installing ${missing[*]}, }the" \
+        packages=""
+        [ ${#missing[@]} -eq 0 ] || packages="installing $(printf '%s\n' "${missing[@]}" | sort -u | tr '\n' ' ')"
+        echo "Asking sudo, once and now, for what the run needs of root: ${packages:+${packages% }, }the" \
             "source package's build dependencies, subordinate ids for $user if it has none, and the run's own /tmp" \
             "and ~/.cache. The builds and tests run as $user."
     fi
@@ -48,9 +50,7 @@ start_run() {
     # Ctrl-C, or a kill of the test command, ends the run; sudo hands the signal on.
     trap 'kill -TERM "$child" 2>/dev/null' INT TERM HUP
     status=0
-    while kill -0 "$child" 2>/dev/null; do
-        wait "$child" || status=$?
-    done
+    waited "$child" || status=$?
     trap - INT TERM HUP
     rm -f "$folder/environment"
     return "$status"
@@ -81,7 +81,7 @@ take_environment() {
 
 # as_root USER UID GID CACHE FOLDER PACKAGE... -- COMMAND...: run by start_run as root.
 as_root() {
-    local user=$1 uid=$2 gid=$3 cache=$4 folder=$5 run status=0
+    local user=$1 uid=$2 gid=$3 cache=$4 folder=$5 run
     shift 5
     missing=()
     while [ "$1" != -- ]; do
@@ -108,10 +108,7 @@ as_root() {
         bash -c 'source scripts/lib/run.sh && in_namespace "$@"' in-namespace "$uid" "$gid" "$cache" "$folder" "$@" &
     run=$!
     trap 'end_namespace "$run"' INT TERM HUP
-    while kill -0 "$run" 2>/dev/null; do
-        wait "$run" || status=$?
-    done
-    return "$status"
+    waited "$run"
 }
 
 # end_namespace PID: ends the run in unshare PID's namespace: each of its processes is asked to end,
@@ -146,10 +143,19 @@ in_namespace() {
     run=$!
     # Everything in the namespace but this process is asked to end.
     trap 'kill -TERM -1 2>/dev/null' INT TERM HUP
-    while kill -0 "$run" 2>/dev/null; do
-        wait "$run" || status=$?
-    done
+    waited "$run" || status=$?
     exit "$status"
+}
+
+# waited PID: the status PID ended with, waiting through the traps that run meanwhile (a trap ends
+# the shell's wait, not the child).
+waited() {
+    local status=0
+    while kill -0 "$1" 2>/dev/null; do
+        status=0
+        wait "$1" || status=$?
+    done
+    return "$status"
 }
 
 # overlay LAYERS PLACE: PLACE seen through an overlay whose upper layer is LAYERS/upper, with the mode
