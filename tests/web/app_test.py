@@ -7,7 +7,7 @@ import gzip
 import os
 
 from browsers import Chromium, wait_for
-from checks import Failures, Lockstep, watched
+from checks import Failures, Lockstep, close_quietly, watched
 from desktop import DesktopToytown
 from pages import PageServer, unpack
 
@@ -27,8 +27,7 @@ def first_frame_drawn(browser, args, folder, failures, what):
         browser.wait_for_frame_request()
         Lockstep(browser, desktop, failures, what).step()
     finally:
-        status, said = desktop.close()
-    failures.check(status == 0 and not said, f"the desktop program ended with {status}, saying {said!r}")
+        close_quietly(failures, desktop)
 
 
 def run(args, folder):

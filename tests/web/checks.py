@@ -51,6 +51,17 @@ def watched(browser, failures, origin, what):
     failures.check(foreign == [], f"{what}: the page asked for {foreign}")
 
 
+def close_quietly(failures, desktop, *others):
+    """Closes the desktop program, then the OTHERS (a browser, a server); the program must have ended
+    well, saying nothing."""
+    try:
+        status, said = desktop.close()
+    finally:
+        for other in others:
+            other.close()
+    failures.check(status == 0 and not said, f"the desktop program ended with {status}, saying {said!r}")
+
+
 def modifiers_left_out(keys):
     """The keys that reach the program: the page sees Shift pressed too, which types nothing."""
     return [k for k in keys if k not in ("Shift", "Control", "Alt", "Meta")]

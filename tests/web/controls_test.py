@@ -7,7 +7,7 @@ import os
 import time
 
 from browsers import Chromium
-from checks import Failures, Lockstep, watched
+from checks import Failures, Lockstep, close_quietly, watched
 from desktop import DesktopToytown
 from pages import PageServer, unpack
 
@@ -102,10 +102,7 @@ def run(args, folder):
                            f"the key {key}: touch-action, user-select and its long-press menu's going on: {looks}")
         watched(browser, failures, server.url, "controls")
     finally:
-        status, said = desktop.close()
-        browser.close()
-        server.close()
-    failures.check(status == 0 and not said, f"the desktop program ended with {status}, saying {said!r}")
+        close_quietly(failures, desktop, browser, server)
     return failures.found
 
 

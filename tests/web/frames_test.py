@@ -5,7 +5,7 @@ key; the page's WebGL context lost and given back on the way."""
 import os
 
 from browsers import ENGINES, wait_for
-from checks import Failures, Lockstep, watched
+from checks import Failures, Lockstep, close_quietly, watched
 from desktop import DesktopToytown
 from pages import WATCH_PAGE, PageServer, unpack
 
@@ -78,8 +78,5 @@ def run(args, folder):
         watched(browser, failures, server.url, args.engine)
         failures.check(not server.strangers(), f"the server was asked for {server.strangers()}, not the page's files")
     finally:
-        status, said = desktop.close()
-        browser.close()
-        server.close()
-    failures.check(status == 0 and not said, f"the desktop program ended with {status}, saying {said!r}")
+        close_quietly(failures, desktop, browser, server)
     return failures.found

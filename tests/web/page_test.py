@@ -7,7 +7,7 @@ import os
 import urllib.parse
 
 from browsers import Chromium, wait_for
-from checks import Failures, Lockstep, page_said, watched
+from checks import Failures, Lockstep, close_quietly, page_said, watched
 from desktop import DesktopToytown
 from pages import WATCH_PAGE, PageServer, unpack
 
@@ -43,9 +43,7 @@ def run(args, folder):
             failures.check(len(icons) == 2 and all(i.startswith(origin) for i in icons), f"{url}: favicons {icons}")
             watched(browser, failures, origin, url)
         finally:
-            status, said = desktop.close()
-            browser.close()
-        failures.check(status == 0 and not said, f"the desktop program ended with {status}, saying {said!r}")
+            close_quietly(failures, desktop, browser)
     failures.check(not server.strangers(), f"the server was asked for {server.strangers()}, not the page's files")
 
     # Without WebGL: a plain message where the town would be.
