@@ -43,10 +43,11 @@ names "$log" libgtest-dev libgmock-dev libx11-dev libxtst-dev libpng-dev libbenc
 log=$(configure_fails all "${hidden[@]}" -DBUILD_TESTING=ON -DTOYTOWN_ALL_TESTS=ON)
 names "$log" libx11-dev libxtst-dev libpng-dev
 grep -q libgtest-dev <<<"$log" && fail "GoogleTest is there, yet named: $log"
-# Every group asked for, the zips the web and Windows tests test must be named too, and what makes them.
-grep -q "^  web: .*TOYTOWN_WEB_ZIP, the zip scripts/web.sh makes" <<<"$log" || fail "the web zip is not asked for: $log"
+# Every group asked for, the zips the web and Windows tests test must be named too, and what makes them
+# (CMake indents each line of a message by two spaces more than it is written).
+grep -qE "^ +web: .*TOYTOWN_WEB_ZIP, the zip scripts/web.sh makes" <<<"$log" || fail "the web zip is not asked for: $log"
 if [ "$(uname -m)" = x86_64 ]; then
-    grep -q "^  windows: .*TOYTOWN_WINDOWS_ZIP, the zip scripts/windows.sh makes" <<<"$log" ||
+    grep -qE "^ +windows: .*TOYTOWN_WINDOWS_ZIP, the zip scripts/windows.sh makes" <<<"$log" ||
         fail "the Windows zip is not asked for: $log"
 fi
 
@@ -55,7 +56,7 @@ cmake -S "$source_dir" -B "$work/unit" "${hidden[@]}" -DBUILD_TESTING=ON >"$work
 log=$(cat "$work/unit.log")
 [ "$(grep -c 'groups of tests are left out' <<<"$log")" = 1 ] || fail "no one notice of the groups left out: $log"
 for group in render binary memcheck install; do
-    grep -q "^  $group: " <<<"$log" || fail "the notice does not name the group $group: $log"
+    grep -qE "^ +$group: " <<<"$log" || fail "the notice does not name the group $group: $log"
 done
 names "$log" libx11-dev libxtst-dev libpng-dev
 targets=$(cmake --build "$work/unit" --target help)
