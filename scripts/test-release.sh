@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # test-release.sh [CODENAME]: the README's test command on a fresh Debian of another release (trixie,
-# Debian 13, unless named), as on a user's new machine: a minimal system made with debootstrap from
-# the machine's own Debian archive, this clone's committed work cloned into it with git, and then
-# the project's own scripts do all the set-up (./scripts/test.sh --prepare, with the network) and
-# run every test (./scripts/test.sh, in a network namespace of its own, where its X displays cannot
-# meet the machine's).
-# The system runs under bubblewrap, whose mounts and processes end with it: the machine gets
-# debootstrap and bubblewrap, and keeps nothing else. Logs go to build-release/CODENAME/; the system
-# itself is removed at the end, pass or fail. With TOYTOWN_RELEASE_CACHE=DIR the fresh minimal system
-# is kept as DIR/CODENAME.tar, and a second run starts from it instead of running debootstrap.
+# Debian 13, unless named), as a contributor on a new machine runs it: a minimal system made with
+# debootstrap from the machine's own Debian archive, an account "contributor" in it with sudo, this
+# clone's committed work cloned into its home with git; then, as that account, the project's own
+# scripts do all the set-up (./scripts/test.sh --prepare, with the network, asking sudo for what
+# needs root) and run every test (./scripts/test.sh, in a network namespace of its own, where its X
+# displays cannot meet the machine's).
+# The system is entered as a container enters its root: in mount, process (and for the tests,
+# network) namespaces of its own, with its own /proc, /sys, /dev and /tmp mounted there, and made the
+# root with pivot_root. That way sudo works inside (bubblewrap's no_new_privs forbids it), and so do
+# the user namespaces that the clean-system builds and the desktops' harnesses make (a chroot forbids
+# them). Every mount ends with the namespaces, and so does every process. The machine gets
+# debootstrap and keeps nothing else. Logs go to build-release/CODENAME/; the system itself is
+# removed at the end, pass or fail. With TOYTOWN_RELEASE_CACHE=DIR the fresh minimal system is kept as
+# DIR/CODENAME.tar, and a second run starts from it instead of running debootstrap.
 set -euo pipefail
 # shellcheck source=scripts/lib/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
@@ -17,17 +22,16 @@ source scripts/lib/apt.sh
 
 release=${1:-trixie}
 need debootstrap debootstrap
-need bwrap bubblewrap
-step "installing debootstrap and bubblewrap" install_missing
+step "installing debootstrap" install_missing
 
 dir=$PWD/build-release/$release
 root=$dir/root
 cache=${TOYTOWN_RELEASE_CACHE:+$TOYTOWN_RELEASE_CACHE/$release.tar}
 name="Debian $release"
 
-# The system's folder goes only when nothing is mounted inside it (bubblewrap's and debootstrap's
-# mounts live in namespaces of their own, but a folder with the machine's /dev bound into it must
-# never be deleted).
+# The system's folder goes only when nothing is mounted inside it (its mounts and debootstrap's live
+# in namespaces of their own, but a folder with the machine's devices bound into it must never be
+# deleted).
 remove_root() {
     [ -d "$root" ] || return 0
     if findmnt -rn -o TARGET | grep -q "^$root"; then
@@ -37,20 +41,20 @@ remove_root() {
     rm -rf "$root"
 }
 
-# in_release STEP LOG [--unshare-net] COMMAND...: COMMAND as root in the system, its output in LOG;
-# on failure one line names the release and the step, and the log is shown.
+# in_release STEP LOG [--unshare-net] COMMAND...: COMMAND in the system's ~/toytown as its contributor,
+# its output in LOG; on failure one line names the release and the step, and the log is shown.
 in_release() {
     local what=$1 log=$2 net=()
     shift 2
     if [ "${1:-}" = --unshare-net ]; then
-        net=(--unshare-net)
+        net=(--net)
         shift
     fi
     echo "$name: $what (log: $log)"
-    if ! bwrap --bind "$root" / --proc /proc --dev /dev --perms 01777 --tmpfs /dev/shm --perms 01777 --tmpfs /tmp \
-        --ro-bind /sys /sys --unshare-pid --die-with-parent "${net[@]}" --chdir /root/toytown \
-        --clearenv --setenv HOME /root --setenv PATH /usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        --setenv LANG C.UTF-8 --setenv CI "${CI:-}" "$@" >"$log" 2>&1; then
+    # shellcheck disable=SC2016  # the script expands its own arguments
+    if ! unshare --mount --pid --fork --kill-child "${net[@]}" --propagation private -- \
+        bash -c 'set -euo pipefail && source scripts/lib/system.sh && enter_system "$@"' enter-system "$root" contributor "${net[@]}" \
+        "CI=${CI:-}" -- "$@" >"$log" 2>&1; then
         cat "$log"
         echo "FAILED on $name: $what" >&2
         exit 1
@@ -69,7 +73,7 @@ else
     archive=$(debian_archive)
     echo "$name: a fresh minimal system from $archive (log: $dir/debootstrap.log)"
     # In a mount namespace of its own: whatever it mounts inside the system goes when it ends.
-    if ! unshare --mount --propagation private debootstrap --variant=minbase --include=ca-certificates,git \
+    if ! unshare --mount --propagation private debootstrap --variant=minbase --include=ca-certificates,git,sudo \
         "$release" "$root" "$archive" >"$dir/debootstrap.log" 2>&1; then
         cat "$dir/debootstrap.log"
         echo "FAILED on $name: debootstrap" >&2
@@ -81,7 +85,14 @@ else
     fi
 fi
 cp /etc/resolv.conf /etc/hosts "$root/etc/"
-git clone --quiet "$PWD" "$root/root/toytown"
+# A contributor's account, as a new machine's first user has it: sudo, here without a password (that
+# it is asked once is shown on the machine's own run).
+useradd --root "$root" --create-home --shell /bin/bash --user-group contributor
+echo 'contributor ALL=(ALL:ALL) NOPASSWD: ALL' >"$root/etc/sudoers.d/contributor"
+chmod 0440 "$root/etc/sudoers.d/contributor"
+# Copies of git's objects, not hard links: the account gets them for its own, not this clone's too.
+git clone --quiet --no-hardlinks "$PWD" "$root/home/contributor/toytown"
+chown -R --reference="$root/home/contributor" "$root/home/contributor/toytown"
 
 in_release "set-up: ./scripts/test.sh --prepare" "$dir/setup.log" ./scripts/test.sh --prepare
 # The source package's builds and autopkgtests in clean systems of each release, and the arm64
