@@ -12,9 +12,9 @@
 # 3. the unit tests cross-built for Windows, run under Wine, and for arm64, under QEMU;
 # 4. everything again under AddressSanitizer and UndefinedBehaviorSanitizer (preset sanitize), for
 #    the unit, render, golden and binary tests.
-# TOYTOWN_WINDOWS=0 skips the Windows builds and tests, TOYTOWN_SANITIZERS=0 the sanitizers. On a
-# machine that is not x86-64 the Windows and arm64 cross builds are left out, with a line saying
-# why. CI soaks 100,000 frames instead of 10,000. With --prepare it only installs and fetches what
+# TOYTOWN_WINDOWS=0 skips the Windows builds and tests, TOYTOWN_ARM64=0 the arm64 cross build and its
+# unit tests, TOYTOWN_SANITIZERS=0 the sanitizers. On a machine that is not x86-64 the Windows and
+# arm64 cross builds are left out, with a line saying why. CI soaks 100,000 frames instead of 10,000. With --prepare it only installs and fetches what
 # the tests need (packages, freeglut's source, Debian's arm64 libraries) and builds the Windows zip
 # and the web page: everything that needs the network, so that a run after it does not.
 set -euo pipefail
@@ -28,7 +28,7 @@ source scripts/lib/run.sh
 take_environment
 
 windows=${TOYTOWN_WINDOWS:-1}
-arm64=1
+arm64=${TOYTOWN_ARM64:-1}
 if [ "$(dpkg --print-architecture)" != amd64 ]; then
     echo "Leaving out the Windows program and its tests (Wine runs it on an x86-64 machine only), and the" \
         "arm64 cross build (for an x86-64 machine; here the tests run natively)."
