@@ -28,9 +28,10 @@ WORDS = {
 
 
 def section(text, start, end):
-    """The lines of TEXT after the line matching START, up to the first matching END."""
+    """The lines of TEXT after the line matching START, up to the first matching END; none without
+    START."""
     lines = text.splitlines()
-    first = next(i for i, line in enumerate(lines) if re.match(start, line)) + 1
+    first = next((i for i, line in enumerate(lines) if re.match(start, line)), len(lines)) + 1
     rest = lines[first:]
     last = next((i for i, line in enumerate(rest) if re.match(end, line)), len(rest))
     return rest[:last]
