@@ -40,13 +40,14 @@ overlaid() {
 
 # written PLACE NAME: what the run wrote in PLACE, from the overlay's upper layer: each file or link
 # it made or changed, and each folder it made. A folder that was there before is only the way to what
-# the run put in it, and a removal (a whiteout: an X server clearing a dead server's stale lock, as X
-# servers do) leaves nothing behind.
+# the run put in it, and so is /tmp/.X11-unix, the folder every X server shares for its socket, which
+# the first one on a machine makes; a removal (a whiteout: an X server clearing a dead server's stale
+# lock, as X servers do) leaves nothing behind.
 written() {
     local place=$1 upper=$TOYTOWN_TRACES/$2/upper lower=$TOYTOWN_TRACES/$2/lower entry relative
     find "$upper" -mindepth 1 2>/dev/null | while read -r entry; do
         relative=${entry#"$upper"/}
-        if [ -d "$entry" ] && [ -d "$lower/$relative" ]; then
+        if [ -d "$entry" ] && { [ -d "$lower/$relative" ] || [ "$2/$relative" = tmp/.X11-unix ]; }; then
             continue
         elif [ -c "$entry" ] && [ "$(stat -c %t:%T "$entry")" = 0:0 ]; then
             continue
