@@ -42,12 +42,15 @@ start_run() {
             "and ~/.cache. The builds and tests run as $user."
     fi
     (umask 077 && env -0 >"$folder/environment")
+    # Ctrl-C, or a kill of the test command, ends the run. A kill comes here, and sudo hands it on. Where
+    # sudo runs its command on a terminal of its own (Debian's use_pty), Ctrl-C never comes here: the
+    # keys go to that terminal, whose Ctrl-C reaches the root part alone. So the root part must see it,
+    # which a job started with & would not (its shell ignores SIGINT there, and sudo keeps it so).
     # shellcheck disable=SC2016  # the script expands its own arguments
-    "${sudo[@]}" bash -c 'cd "$1" && source scripts/lib/common.sh && source scripts/lib/packages.sh &&
-        source scripts/lib/clean-debian.sh && source scripts/lib/run.sh && as_root "${@:2}"' run-as-root \
-        "$PWD" "$user" "$uid" "$gid" "$home/.cache" "$folder" "${missing[@]}" -- "$@" &
+    env --default-signal=INT "${sudo[@]}" bash -c 'cd "$1" && source scripts/lib/common.sh &&
+        source scripts/lib/packages.sh && source scripts/lib/clean-debian.sh && source scripts/lib/run.sh &&
+        as_root "${@:2}"' run-as-root "$PWD" "$user" "$uid" "$gid" "$home/.cache" "$folder" "${missing[@]}" -- "$@" &
     child=$!
-    # Ctrl-C, or a kill of the test command, ends the run; sudo hands the signal on.
     trap 'kill -TERM "$child" 2>/dev/null' INT TERM HUP
     status=0
     waited "$child" || status=$?
